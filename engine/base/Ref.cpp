@@ -1,0 +1,34 @@
+#include "engine/base/Ref.h"
+
+#include <new>
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    assert(refs_ > 0);
+    if (--refs_ == 0) {
+        delete this;
+    }
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::i().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::i() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    draining_.swap(objects_);
+    for (Ref* object : draining_) {
+        object->release();
+    }
+    draining_.clear();
+}
+
+}  // namespace engine

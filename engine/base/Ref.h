@@ -1,0 +1,99 @@
+#pragma once
+// Intrusive reference counting for nodes and other shared engine objects.
+//
+// An object starts with one reference, owned by its creator. `autorelease()` hands that
+// reference to the autorelease pool, which releases it when the pool is drained at the end
+// of the frame; by then a parent, a container or a RefPtr has retained the object or it goes.
+// Main thread only: counts are not atomic.
+
+#include <cassert>
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain() {
+        assert(refs_ > 0);
+        ++refs_;
+    }
+    /// Drops one reference; deletes the object when none is left.
+    void release();
+    /// Gives the creator's reference to the autorelease pool; returns this.
+    Ref* autorelease();
+    int referenceCount() const { return refs_; }
+
+protected:
+    Ref() = default;
+    virtual ~Ref();
+
+private:
+    int refs_ = 1;
+};
+
+/// Holds the references handed over by autorelease() until drain() at the end of the frame.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& i();
+    void add(Ref* object) { objects_.push_back(object); }
+    /// Releases every object added so far (objects added while draining wait for the next drain).
+    void drain();
+    size_t size() const { return objects_.size(); }
+
+private:
+    std::vector<Ref*> objects_;
+    std::vector<Ref*> draining_;  // kept to reuse its capacity: draining allocates nothing
+};
+
+/// A retaining pointer: holds one reference to a Ref-derived object while it lives.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
+    RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
+    RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+    bool operator!=(const RefPtr& o) const { return p_ != o.p_; }
+    void reset() { *this = RefPtr(); }
+
+private:
+    T* p_ = nullptr;
+};
+
+/// Creates a T with `new (std::nothrow)`, runs init(args...); on success marks it for automatic
+/// release and returns it, otherwise deletes it and returns nullptr. The standard create().
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    if (object && object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+}  // namespace engine

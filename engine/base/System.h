@@ -1,0 +1,43 @@
+#pragma once
+// The system-library stand-in: wall clock, 32-bit random source, local date/time formatting.
+// Each can be replaced by tests (setClock/setRandom/setTimeFormatter); resetSystem() restores
+// the real ones. The hooks are read from any thread; replace them only while no worker runs.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine::sys {
+
+/// Wall-clock (real-time) time point in nanoseconds since the Unix epoch.
+int64_t nowNanos();
+/// Wall-clock time in whole seconds since the Unix epoch (nowNanos() / 10^9, truncated).
+int64_t nowSeconds();
+/// A 32-bit random number.
+uint32_t random32();
+/// Formats seconds since the epoch as local time with strftime's format.
+std::string formatLocalTime(const std::string& format, int64_t seconds);
+
+void setClock(std::function<int64_t()> nanos);
+void setRandom(std::function<uint32_t()> random);
+void setTimeFormatter(std::function<std::string(const std::string&, int64_t)> formatter);
+void resetSystem();
+
+/// A clock that moves only when told to; installs itself on construction, restores the
+/// real clock on destruction. For tests and the headless driver.
+class ManualClock {
+public:
+    explicit ManualClock(int64_t startNanos = 1'700'000'000'000'000'000);
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    void advance(int64_t nanos) { now_ += nanos; }
+    void set(int64_t nanos) { now_ = nanos; }
+    int64_t now() const { return now_; }
+
+private:
+    int64_t now_;
+};
+
+}  // namespace engine::sys

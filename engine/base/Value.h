@@ -1,0 +1,96 @@
+#pragma once
+// A variant value: null, integer, float, double, boolean, string, vector or map.
+//
+// Conversions (as*) never fail; they return the closest meaning or a neutral value:
+//   asInt / asInt64   integer itself; float and double truncated toward zero (saturated to
+//                     the integer range); boolean 1 or 0; string parsed as a decimal integer
+//                     ("12" -> 12, " -3" -> -3, "12abc" -> 12, "1.9" -> 1; not a number -> 0);
+//                     null, vector, map -> 0.
+//   asFloat/asDouble  numbers converted; boolean 1 or 0; string parsed as a decimal number
+//                     ("2.5" -> 2.5, not a number -> 0); null, vector, map -> 0.
+//   asBool            numbers: not zero; string: false for "", "0" and "false", else true;
+//                     null, vector, map -> false.
+//   asString          string itself; integer in decimal; float and double in the shortest form
+//                     that reads back the same ("0.5", "3"); boolean "true" / "false";
+//                     null, vector, map -> "".
+//   asValueVector / asValueMap  the contained vector or map, or an empty one for other kinds.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Value;
+using ValueVector = std::vector<Value>;
+using ValueMap = std::unordered_map<std::string, Value>;
+
+class Value {
+public:
+    enum class Type { Null, Integer, Float, Double, Boolean, String, Vector, Map };
+
+    Value() = default;
+    Value(int v) : type_(Type::Integer) { u_.i = v; }
+    Value(int64_t v) : type_(Type::Integer) { u_.i = v; }
+    Value(unsigned v) : type_(Type::Integer) { u_.i = v; }
+    Value(float v) : type_(Type::Float) { u_.f = v; }
+    Value(double v) : type_(Type::Double) { u_.d = v; }
+    Value(bool v) : type_(Type::Boolean) { u_.b = v; }
+    Value(const char* v) : type_(Type::String), str_(v ? v : "") {}
+    Value(std::string v) : type_(Type::String), str_(std::move(v)) {}
+    Value(ValueVector v);
+    Value(ValueMap v);
+
+    Value(const Value& o);
+    Value(Value&& o) noexcept;
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value();
+
+    Type getType() const { return type_; }
+    bool isNull() const { return type_ == Type::Null; }
+    bool isNumber() const {
+        return type_ == Type::Integer || type_ == Type::Float || type_ == Type::Double;
+    }
+
+    int asInt() const;
+    int64_t asInt64() const;
+    float asFloat() const;
+    double asDouble() const;
+    bool asBool() const;
+    std::string asString() const;
+
+    /// The contained vector / map; an empty shared one for other kinds.
+    const ValueVector& asValueVector() const;
+    const ValueMap& asValueMap() const;
+    /// The contained vector / map for change; a value of another kind becomes an empty one first.
+    ValueVector& asValueVector();
+    ValueMap& asValueMap();
+
+    bool operator==(const Value& o) const;
+    bool operator!=(const Value& o) const { return !(*this == o); }
+
+    /// A short name of the kind, for messages: "integer", "map", ...
+    static const char* typeName(Type type);
+
+private:
+    void destroy();
+    void copyFrom(const Value& o);
+
+    Type type_ = Type::Null;
+    union {
+        int64_t i;
+        float f;
+        double d;
+        bool b;
+        ValueVector* vec;
+        ValueMap* map;
+    } u_{};
+    std::string str_;
+};
+
+/// Formats a floating-point number in its shortest round-tripping decimal form.
+std::string formatNumber(double value);
+
+}  // namespace engine
