@@ -1,0 +1,14 @@
+#include "engine/scene/Layer.h"
+
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+Layer* Layer::create() { return createAutoreleased<Layer>(); }
+
+bool Layer::init() {
+    setContentSize(Director::i().getVisibleSize());
+    return true;
+}
+
+}  // namespace engine

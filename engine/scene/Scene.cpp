@@ -1,0 +1,14 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/platform/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
+
+bool Scene::init() {
+    setContentSize(Director::i().getVisibleSize());
+    return true;
+}
+
+}  // namespace engine
