@@ -1,0 +1,90 @@
+#pragma once
+// Touch listeners. A listener is a Ref, created autoreleased by create(); the dispatcher
+// retains it while it is registered. Callbacks run on the main thread, inside dispatch; they may
+// add or remove listeners and nodes (additions take part from the next event).
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/event/Touch.h"
+
+namespace engine {
+
+class Node;
+
+class EventListener : public Ref {
+public:
+    enum class Kind { TouchOneByOne, TouchAllAtOnce };
+    Kind getKind() const { return kind_; }
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Dispatcher bookkeeping.
+    Node* getNode() const { return node_; }
+    int getFixedPriority() const { return fixedPriority_; }
+    bool isPaused() const { return paused_; }
+    bool isRegistered() const { return registered_; }
+
+protected:
+    explicit EventListener(Kind kind) : kind_(kind) {}
+
+private:
+    friend class EventDispatcher;
+    Kind kind_;
+    bool enabled_ = true;
+    bool paused_ = false;
+    bool registered_ = false;
+    Node* node_ = nullptr;  // not retained: the node removes its listeners when it goes
+    int fixedPriority_ = 0;
+};
+
+/// Gets each touch on its own. onTouchBegan answering true claims the touch: its moved, ended
+/// and cancelled go to this listener. With swallowing on, a claimed touch goes to no listener
+/// after this one.
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static EventListenerTouchOneByOne* create();
+    EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
+
+    std::function<bool(Touch*, TouchEvent*)> onTouchBegan;
+    std::function<void(Touch*, TouchEvent*)> onTouchMoved;
+    std::function<void(Touch*, TouchEvent*)> onTouchEnded;
+    std::function<void(Touch*, TouchEvent*)> onTouchCancelled;
+
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+
+    bool init() { return true; }
+    /// True while this listener holds the touch with this id.
+    bool hasClaimed(int touchId) const {
+        for (int id : claimed_) {
+            if (id == touchId) return true;
+        }
+        return false;
+    }
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    std::vector<int> claimed_;  // ids of the touches this listener claimed
+};
+
+/// Gets every touch of an event at once (the touches no one-by-one listener swallowed).
+class EventListenerTouchAllAtOnce : public EventListener {
+public:
+    static EventListenerTouchAllAtOnce* create();
+    EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
+
+    using Handler = std::function<void(const std::vector<Touch*>&, TouchEvent*)>;
+    Handler onTouchesBegan;
+    Handler onTouchesMoved;
+    Handler onTouchesEnded;
+    Handler onTouchesCancelled;
+
+    bool init() { return true; }
+};
+
+}  // namespace engine
