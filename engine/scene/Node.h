@@ -12,6 +12,7 @@
 // safe: removals keep the removed node alive until the walk is done (see Scheduler/dispatcher).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace engine {
 class Action;
 class Renderer;
 class Scene;
+struct LayoutRule;
 
 class Node : public Ref {
 public:
@@ -144,6 +146,12 @@ public:
     /// Draws the node alone with its world transform. The base draws nothing.
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/) {}
 
+    // --- placement ------------------------------------------------------------------------
+    /// How the layout pass places and sizes this node in its parent (see engine/layout/
+    /// LayoutRule.h); null = keep position and size as they are.
+    void setLayoutRule(std::shared_ptr<const LayoutRule> rule) { layoutRule_ = std::move(rule); }
+    const LayoutRule* getLayoutRule() const { return layoutRule_.get(); }
+
     /// For the engine's walkers: the order in which a node was added among its siblings.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
@@ -181,6 +189,7 @@ private:
     unsigned orderOfArrival_ = 0;
     bool running_ = false;
 
+    std::shared_ptr<const LayoutRule> layoutRule_;
     mutable AffineTransform toParent_;
     mutable bool transformDirty_ = true;
 };
