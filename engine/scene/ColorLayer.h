@@ -7,6 +7,8 @@ namespace engine {
 
 class ColorLayer : public Layer {
 public:
+    /// Black, the visible size.
+    static ColorLayer* create();
     static ColorLayer* create(Color4B color);
     static ColorLayer* create(Color4B color, float width, float height);
     bool init() override;

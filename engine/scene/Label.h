@@ -21,6 +21,7 @@ enum class TextVAlignment { Top, Center, Bottom };
 class Label : public Node {
 public:
     /// fontFile: a .ttf resolved through the search paths; empty = the engine's default font.
+    static Label* create();
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize);
     bool init() override;
     const char* className() const override { return "Label"; }
