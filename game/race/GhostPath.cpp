@@ -1,0 +1,116 @@
+#include "game/race/GhostPath.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "rapidjson/document.h"
+#include "rapidjson/error/en.h"
+
+namespace {
+
+const char* const kAngle = "angle";
+const char* const kX = "x";
+const char* const kY = "y";
+const char* const kValue = "value";
+
+float mapFloat(const engine::ValueMap& map, const char* key) {
+    const auto it = map.find(key);
+    return it == map.end() ? 0.0f : it->second.asFloat();
+}
+
+// JSON has no words for infinity or NaN; "%f" would write "inf"/"nan" and the server would
+// store a ghost that can never be read back. A sample that went non-finite is written as 0.
+double finiteOrZero(float v) {
+    return std::isfinite(v) ? static_cast<double>(v) : 0.0;
+}
+
+float jsonFloat(const rapidjson::Value& object, const char* key) {
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber()) return 0.0f;
+    return static_cast<float>(it->value.GetDouble());
+}
+
+// One sample as JSON: the longest finite float printed with "%f" is 47 characters (-3.4e38),
+// so four of them with their keys always fit.
+constexpr size_t kSampleBuffer = 4 * 48 + 64;
+
+}  // namespace
+
+GhostPoint::GhostPoint(const engine::ValueMap& map)
+    : angle(mapFloat(map, kAngle)),
+      x(mapFloat(map, kX)),
+      y(mapFloat(map, kY)),
+      value(mapFloat(map, kValue)) {}
+
+engine::ValueMap GhostPoint::asValueMap() const {
+    return engine::ValueMap{{kAngle, engine::Value(angle)},
+                            {kX, engine::Value(x)},
+                            {kY, engine::Value(y)},
+                            {kValue, engine::Value(value)}};
+}
+
+GhostPath GhostPath::create(const engine::ValueVector& list) {
+    GhostPath path;
+    path.points.reserve(list.size());
+    for (const engine::Value& element : list) path.points.emplace_back(element.asValueMap());
+    return path;
+}
+
+engine::ValueVector GhostPath::asValueVector() const {
+    engine::ValueVector list;
+    list.reserve(points.size());
+    for (const GhostPoint& point : points) list.emplace_back(point.asValueMap());
+    return list;
+}
+
+std::string GhostPath::asJsonString() const {
+    std::string text;
+    text.reserve(2 + points.size() * 64);
+    text += '[';
+    char sample[kSampleBuffer];
+    for (size_t n = 0; n < points.size(); ++n) {
+        const GhostPoint& p = points[n];
+        const int length =
+            std::snprintf(sample, sizeof sample, "{\"angle\":%f,\"x\":%f,\"y\":%f,\"value\":%f}",
+                          finiteOrZero(p.angle), finiteOrZero(p.x), finiteOrZero(p.y), finiteOrZero(p.value));
+        if (n > 0) text += ',';
+        if (length > 0) text.append(sample, static_cast<size_t>(length));
+    }
+    text += ']';
+    return text;
+}
+
+std::optional<GhostPath> GhostPath::fromJson(const rapidjson::Value& json) {
+    if (!json.IsArray()) {
+        engine::logLine("[EE] Ghost path format error: the ghost is not a JSON array.");
+        return std::nullopt;
+    }
+    GhostPath path;
+    path.points.reserve(json.Size());
+    for (const rapidjson::Value& element : json.GetArray()) {
+        if (!element.IsObject()) {
+            path.points.emplace_back();
+            continue;
+        }
+        path.points.emplace_back(jsonFloat(element, kAngle), jsonFloat(element, kX), jsonFloat(element, kY),
+                                 jsonFloat(element, kValue));
+    }
+    return path;
+}
+
+std::optional<GhostPath> GhostPath::fromJsonString(const std::string& text) {
+    // The parser stops at a NUL as at the end of the text, so "[]\0..." would pass as "[]".
+    if (text.find('\0') != std::string::npos) {
+        engine::logLine("[EE] Ghost path format error: the text holds a NUL character.");
+        return std::nullopt;
+    }
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        engine::log("[EE] Ghost path format error: %s (at offset %zu).",
+                    rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+        return std::nullopt;
+    }
+    return fromJson(document);
+}
