@@ -8,6 +8,7 @@
 #include "engine/layout/NodeReader.h"
 #include "engine/layout/SceneReaders.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/UiReaders.h"
 
 namespace engine {
 
@@ -77,7 +78,10 @@ LayoutLoader& LayoutLoader::i() {
     return loader;
 }
 
-LayoutLoader::LayoutLoader() { registerSceneReaders(*this); }
+LayoutLoader::LayoutLoader() {
+    registerSceneReaders(*this);
+    ui::registerUiReaders(*this);
+}
 
 void LayoutLoader::registerReaderObject(const std::string& readerName, ReaderFactory factory) {
     readers_.emplace(readerName, std::move(factory));  // an existing name is kept as it is

@@ -1,0 +1,126 @@
+#include "engine/ui/Widget.h"
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+
+namespace engine::ui {
+
+Widget* Widget::create() { return createAutoreleased<Widget>(); }
+
+bool Widget::init() { return Node::init(); }
+
+Widget::~Widget() {
+    if (listener_) {
+        Director::i().getEventDispatcher().removeEventListener(listener_);
+        listener_->release();
+    }
+}
+
+void Widget::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!enabled) highlighted_ = false;
+    onLookChanged();
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    touchEnabled_ = enabled;
+    updateListener();
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    swallow_ = swallow;
+    if (listener_) listener_->setSwallowTouches(swallow);
+}
+
+void Widget::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted) return;
+    highlighted_ = highlighted;
+    onLookChanged();
+}
+
+void Widget::onEnter() {
+    Node::onEnter();
+    updateListener();
+}
+
+void Widget::onExit() {
+    setHighlighted(false);
+    Node::onExit();
+}
+
+// The listener exists while the widget is touch-enabled; it is registered once and the
+// dispatcher pauses it while the widget is off the screen.
+void Widget::updateListener() {
+    EventDispatcher& dispatcher = Director::i().getEventDispatcher();
+    if (touchEnabled_ && !listener_) {
+        listener_ = EventListenerTouchOneByOne::create();
+        listener_->retain();
+        listener_->setSwallowTouches(swallow_);
+        listener_->onTouchBegan = [this](Touch* t, TouchEvent* e) { return onTouchBegan(t, e); };
+        listener_->onTouchMoved = [this](Touch* t, TouchEvent* e) { onTouchMoved(t, e); };
+        listener_->onTouchEnded = [this](Touch* t, TouchEvent* e) { onTouchEnded(t, e); };
+        listener_->onTouchCancelled = [this](Touch* t, TouchEvent* e) { onTouchCancelled(t, e); };
+        dispatcher.addEventListenerWithSceneGraphPriority(listener_, this);
+    } else if (!touchEnabled_ && listener_) {
+        dispatcher.removeEventListener(listener_);
+        listener_->release();
+        listener_ = nullptr;
+        highlighted_ = false;
+    }
+}
+
+bool Widget::isVisibleInTree() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+bool Widget::hitTestWorld(Vec2 worldPoint) const {
+    if (!hitTest(worldPoint)) return false;
+    for (const Node* node = getParent(); node; node = node->getParent()) {
+        auto* widget = dynamic_cast<const Widget*>(node);
+        if (widget && widget->isClippingEnabled() && !widget->hitTest(worldPoint)) return false;
+    }
+    return true;
+}
+
+void Widget::report(TouchEventType type) {
+    RefPtr<Widget> self(this);  // a callback may remove the widget
+    if (onTouch_) {
+        auto fn = onTouch_;
+        fn(this, type);
+    }
+    if (type == TouchEventType::Ended && onClick_) {
+        auto fn = onClick_;
+        fn(this);
+    }
+}
+
+bool Widget::onTouchBegan(Touch* touch, TouchEvent*) {
+    if (!enabled_ || !touchEnabled_ || !isRunning() || !isVisibleInTree()) return false;
+    if (!hitTestWorld(touch->getLocation())) return false;
+    setHighlighted(true);
+    report(TouchEventType::Began);
+    return true;
+}
+
+void Widget::onTouchMoved(Touch* touch, TouchEvent*) {
+    setHighlighted(hitTestWorld(touch->getLocation()));
+    report(TouchEventType::Moved);
+}
+
+void Widget::onTouchEnded(Touch*, TouchEvent*) {
+    bool wasOver = highlighted_;
+    setHighlighted(false);
+    report(wasOver && enabled_ ? TouchEventType::Ended : TouchEventType::Canceled);
+}
+
+void Widget::onTouchCancelled(Touch*, TouchEvent*) {
+    setHighlighted(false);
+    report(TouchEventType::Canceled);
+}
+
+}  // namespace engine::ui
