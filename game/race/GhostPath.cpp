@@ -1,7 +1,7 @@
 #include "game/race/GhostPath.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "rapidjson/document.h"
@@ -31,9 +31,15 @@ float jsonFloat(const rapidjson::Value& object, const char* key) {
     return static_cast<float>(it->value.GetDouble());
 }
 
-// One sample as JSON: the longest finite float printed with "%f" is 47 characters (-3.4e38),
-// so four of them with their keys always fit.
-constexpr size_t kSampleBuffer = 4 * 48 + 64;
+// Appends v as printf's "%f" would in the C locale (six decimals). std::to_chars is used in
+// place of printf because it ignores the process locale (a decimal comma would break the JSON)
+// and is several times faster.
+void appendFixed(std::string& text, float v) {
+    char digits[64];  // the longest finite float in fixed notation is 47 characters
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, finiteOrZero(v), std::chars_format::fixed, 6);
+    text.append(digits, result.ptr);
+}
 
 }  // namespace
 
@@ -66,16 +72,20 @@ engine::ValueVector GhostPath::asValueVector() const {
 
 std::string GhostPath::asJsonString() const {
     std::string text;
-    text.reserve(2 + points.size() * 64);
+    text.reserve(2 + points.size() * 72);
     text += '[';
-    char sample[kSampleBuffer];
     for (size_t n = 0; n < points.size(); ++n) {
         const GhostPoint& p = points[n];
-        const int length =
-            std::snprintf(sample, sizeof sample, "{\"angle\":%f,\"x\":%f,\"y\":%f,\"value\":%f}",
-                          finiteOrZero(p.angle), finiteOrZero(p.x), finiteOrZero(p.y), finiteOrZero(p.value));
         if (n > 0) text += ',';
-        if (length > 0) text.append(sample, static_cast<size_t>(length));
+        text += "{\"angle\":";
+        appendFixed(text, p.angle);
+        text += ",\"x\":";
+        appendFixed(text, p.x);
+        text += ",\"y\":";
+        appendFixed(text, p.y);
+        text += ",\"value\":";
+        appendFixed(text, p.value);
+        text += '}';
     }
     text += ']';
     return text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -34,6 +36,21 @@ TEST(GhostPathTest, JsonTextSeparatesSamplesWithCommasOnly) {
     path.points = {{1, 2, 3, 0}, {0, 0, 0, 1}};
     EXPECT_EQ(path.asJsonString(), R"([{"angle":1.000000,"x":2.000000,"y":3.000000,"value":0.000000},)"
                                    R"({"angle":0.000000,"x":0.000000,"y":0.000000,"value":1.000000}])");
+}
+
+TEST(GhostPathTest, NumbersArePrintedAsPercentF) {
+    const float values[] = {0.0f,      -0.0f,        1e-7f,    -1e-7f,      0.0000005f, 2.5e-6f,
+                            123.4567f, -98765.4321f, 1.0f / 3, 16777217.0f, 1.1e38f,    -1.17549e-38f};
+    for (const float v : values) {
+        SCOPED_TRACE(v);
+        GhostPath path;
+        path.points = {{v, -v, v * 0.5f, v * 3.0f}};
+        char expected[1024];
+        std::snprintf(expected, sizeof expected, "[{\"angle\":%f,\"x\":%f,\"y\":%f,\"value\":%f}]",
+                      static_cast<double>(v), static_cast<double>(-v), static_cast<double>(v * 0.5f),
+                      static_cast<double>(v * 3.0f));
+        EXPECT_EQ(path.asJsonString(), expected);
+    }
 }
 
 TEST(GhostPathTest, NonFiniteSamplesStillGiveJson) {
