@@ -111,7 +111,7 @@ TEST(RecordsTest, UserRecord) {
 }
 
 TEST(RecordsTest, CharacterList) {
-    const auto only = [](std::function<void(const CharData&)> check) {
+    const auto only = [](const std::function<void(const CharData&)>& check) {
         return [check](const std::vector<CharData>& list) {
             ASSERT_EQ(list.size(), 1u);
             check(list[0]);
