@@ -2,6 +2,7 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
 #include "engine/platform/Director.h"
 
 namespace engine::ui {
@@ -102,17 +103,20 @@ void Widget::report(TouchEventType type) {
 bool Widget::onTouchBegan(Touch* touch, TouchEvent*) {
     if (!enabled_ || !touchEnabled_ || !isRunning() || !isVisibleInTree()) return false;
     if (!hitTestWorld(touch->getLocation())) return false;
+    touchBegan_ = touchMoved_ = touch->getLocation();
     setHighlighted(true);
     report(TouchEventType::Began);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch, TouchEvent*) {
+    touchMoved_ = touch->getLocation();
     setHighlighted(hitTestWorld(touch->getLocation()));
     report(TouchEventType::Moved);
 }
 
-void Widget::onTouchEnded(Touch*, TouchEvent*) {
+void Widget::onTouchEnded(Touch* touch, TouchEvent*) {
+    touchEnded_ = touch->getLocation();
     bool wasOver = highlighted_;
     setHighlighted(false);
     report(wasOver && enabled_ ? TouchEventType::Ended : TouchEventType::Canceled);

@@ -39,6 +39,10 @@ public:
     bool isSwallowTouches() const { return swallow_; }
     /// True while a claimed touch is over the widget.
     bool isHighlighted() const { return highlighted_; }
+    /// Where the last claimed touch began, last moved to and ended (world space).
+    Vec2 getTouchBeganPosition() const { return touchBegan_; }
+    Vec2 getTouchMovePosition() const { return touchMoved_; }
+    Vec2 getTouchEndPosition() const { return touchEnded_; }
 
     void addClickEventListener(ClickCallback callback) { onClick_ = std::move(callback); }
     void addTouchEventListener(TouchCallback callback) { onTouch_ = std::move(callback); }
@@ -72,6 +76,7 @@ private:
     bool touchEnabled_ = false;
     bool swallow_ = true;
     bool highlighted_ = false;
+    Vec2 touchBegan_, touchMoved_, touchEnded_;
     EventListenerTouchOneByOne* listener_ = nullptr;  // registered with the dispatcher while on screen
     ClickCallback onClick_;
     TouchCallback onTouch_;
