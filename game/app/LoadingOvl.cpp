@@ -1,0 +1,66 @@
+#include "game/app/LoadingOvl.h"
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/layout/ActionTimeline.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/ColorLayer.h"
+
+namespace {
+
+const char* const kLayout = "csd/LoadingOvl.csb";
+constexpr engine::Color4B kDim{0, 0, 0, 127};
+
+}  // namespace
+
+LoadingOvl* LoadingOvl::create() { return engine::createAutoreleased<LoadingOvl>(); }
+
+bool LoadingOvl::init() {
+    if (!engine::Layer::init()) return false;
+    engine::Director& director = engine::Director::i();
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    layout_ = loader.createNode(kLayout);
+    if (layout_) {
+        layout_->setContentSize(director.getVisibleSize());
+        engine::doLayout(layout_);
+        addChild(layout_);
+    }
+    addChild(engine::ColorLayer::create(kDim), -1);
+    timeline_ = loader.createTimeline(kLayout);
+    return true;
+}
+
+void LoadingOvl::show(engine::Node* node) {
+    if (!node) return;
+    node->addChild(this);
+    if (timeline_) {
+        runAction(timeline_.get());
+        timeline_->gotoFrameAndPlay(0, true);
+    }
+}
+
+void LoadingOvl::hide() { removeFromParent(); }
+
+void LoadingOvl::onEnter() {
+    engine::Layer::onEnter();
+    // Claim and swallow every touch, at the priority of the layout drawn on top of the screen.
+    blocker_ = engine::EventListenerTouchOneByOne::create();
+    blocker_->retain();
+    blocker_->setSwallowTouches(true);
+    blocker_->onTouchBegan = [](engine::Touch*, engine::TouchEvent*) { return true; };
+    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker_,
+                                                                                      layout_ ? layout_ : this);
+    scheduleUpdate();
+}
+
+void LoadingOvl::onExit() {
+    unscheduleUpdate();
+    if (blocker_) {
+        engine::Director::i().getEventDispatcher().removeEventListener(blocker_);
+        blocker_->release();
+        blocker_ = nullptr;
+    }
+    engine::Layer::onExit();
+}

@@ -1,0 +1,10 @@
+#include "game/app/SceneController.h"
+
+#include "engine/scene/Scene.h"
+
+engine::Scene* SceneController::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    removeFromParent(false);  // a controller leaving its old scene keeps its actions and schedules
+    scene->addChild(this);
+    return scene;
+}

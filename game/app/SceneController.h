@@ -1,0 +1,27 @@
+#pragma once
+// The base of every screen. A screen is a full-screen layer shown inside a scene of its own
+// (createScene), stacked and dismissed only through the Navigator, which calls its four
+// appear/disappear hooks. Main thread only.
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
+
+class SceneController : public engine::Layer {
+public:
+    bool init() override { return engine::Layer::init(); }
+    const char* className() const override { return "SceneController"; }
+
+    /// `animated`: any animation but None.
+    virtual void sceneWillAppear(bool animated) { (void)animated; }
+    /// `complete`: the change is already complete on screen (not a cross-fade).
+    virtual void sceneDidAppear(bool complete) { (void)complete; }
+    virtual void sceneWillDisappear(bool animated) { (void)animated; }
+    virtual void sceneDidDisappear(bool complete) { (void)complete; }
+
+    /// A new, empty scene holding this controller as its only child. The controller must not
+    /// have a parent (a fresh scene is made for every transition).
+    engine::Scene* createScene();
+};

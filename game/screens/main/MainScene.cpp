@@ -1,0 +1,79 @@
+#include "game/screens/main/MainScene.h"
+
+#include <cstdio>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Plist.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/screens/main/MainAvatar.h"
+#include "game/state/User.h"
+
+const char* const MainScene::kLayout = "csd/Main/MainScene.csb";
+
+namespace {
+
+const char* const kCharacters = "res/data/characters.plist";
+
+engine::ui::Button* buttonIn(engine::Node* parent, const char* name) {
+    return parent ? dynamic_cast<engine::ui::Button*>(parent->getChildByName(name)) : nullptr;
+}
+
+}  // namespace
+
+MainScene* MainScene::create() { return engine::createAutoreleased<MainScene>(); }
+
+bool MainScene::init() {
+    if (!SceneController::init()) return false;
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    loader.registerReaderObject("MainAvatarReader", [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
+    engine::Node* root = loader.createNode(kLayout);
+    if (!root) return true;  // the missing layout is logged; the menu stays empty
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root);
+    addChild(root);
+
+    coins_ = dynamic_cast<engine::Label*>(root->getChildByName("txtCoins"));
+    avatar_ = dynamic_cast<MainAvatar*>(root->getChildByName("nodeAvatar"));
+    if (avatar_) avatar_->configure();
+    engine::Node* center = root->getChildByName("nodeCenter");
+    if (center) character_ = dynamic_cast<engine::Sprite*>(center->getChildByName("sprCharacter"));
+    bindButtons(root, center, root->getChildByName("nodeBottom"));
+    return true;
+}
+
+void MainScene::bindButtons(engine::Node* root, engine::Node*, engine::Node*) {
+    // The coin counter looks like a button but does nothing, not even the click sound.
+    if (auto* coins = buttonIn(root, "butCoins")) coins->addClickEventListener(nullptr);
+}
+
+void MainScene::onEnter() {
+    SceneController::onEnter();
+    User& user = User::i();
+
+    std::string path = engine::FileUtils::i().fullPathForFilename(kCharacters);
+    engine::ValueMap catalogue = path.empty() ? engine::ValueMap() : engine::plist::readMapFile(path);
+    const engine::ValueVector& list = catalogue["list"].asValueVector();
+    int id = user.getCharId();
+    if (character_ && id >= 0 && static_cast<size_t>(id) < list.size()) {
+        const engine::ValueMap& entry = list[static_cast<size_t>(id)].asValueMap();
+        auto icon = entry.find("icon");
+        if (icon != entry.end() && icon->second.getType() == engine::Value::Type::String) {
+            character_->setTexture(icon->second.asString());
+        }
+    }
+
+    if (coins_) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%d", User::getIntValue(user.getProfile(), "coins", 0));
+        coins_->setString(text);
+    }
+    if (avatar_) {
+        avatar_->setLevel(user.getLevel());
+        avatar_->setXp(user.getXpPart());
+    }
+}

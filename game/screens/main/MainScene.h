@@ -1,0 +1,33 @@
+#pragma once
+// The main menu: the hub screen at the bottom of the screen stack. It shows the player's coins,
+// level, experience bar and current character, refreshed every time it becomes the running
+// screen, and leads to every mode of the game.
+
+#include "game/app/SceneController.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+
+class MainAvatar;
+
+class MainScene : public SceneController {
+public:
+    static MainScene* create();
+    bool init() override;
+    const char* className() const override { return "MainScene"; }
+
+    /// Refreshes the picture, coins, level and experience from the profile.
+    void onEnter() override;
+
+    /// The names the menu looks up in "csd/Main/MainScene.csb".
+    static const char* const kLayout;
+
+private:
+    void bindButtons(engine::Node* root, engine::Node* center, engine::Node* bottom);
+
+    engine::Label* coins_ = nullptr;  // inside the layout; the tree owns them
+    MainAvatar* avatar_ = nullptr;
+    engine::Sprite* character_ = nullptr;
+};
