@@ -1,0 +1,204 @@
+#include "engine/audio/System.h"
+
+#include <SDL.h>
+
+#include <string_view>
+
+#include "engine/audio/MixerState.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine::audio {
+namespace {
+
+// True while some System has the mixer's single device open. Main thread only, like every call.
+bool g_deviceOpen = false;
+
+constexpr std::string_view kAssetPrefix = "file:///android_asset/";
+constexpr Mode kKnownModes = kLoopOff | kLoopNormal | kCreateStream;
+
+// An asset name must stay inside the asset folder: relative, and no ".." part.
+bool staysInAssets(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The full path of a sound's path or asset URL, or "" when there is no such file.
+std::string resolvePath(const std::string& path) {
+    std::string_view view(path);
+    if (view.substr(0, kAssetPrefix.size()) == kAssetPrefix) {
+        std::string_view name = view.substr(kAssetPrefix.size());
+        if (!staysInAssets(name)) return {};
+        return FileUtils::i().fullPathForFilename(std::string(name));
+    }
+    return FileUtils::i().fullPathForFilename(path);
+}
+
+}  // namespace
+
+System::System() : state_(std::make_shared<detail::MixerState>()) {}
+
+System::~System() {
+    (void)release();
+}
+
+Result System::create(std::unique_ptr<System>& out) {
+    out.reset();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("[EE] No audio driver: %s", SDL_GetError());
+        return Result::NoDriver;
+    }
+    out.reset(new System());
+    out->audioStarted_ = true;
+    return Result::Ok;
+}
+
+Result System::init(int maxChannels) {
+    if (!state_) return Result::InvalidHandle;
+    if (state_->open) return Result::AlreadyInitialised;
+    if (maxChannels < 1 || maxChannels > kMaxChannels) return Result::InvalidParam;
+    if (g_deviceOpen) return Result::DeviceBusy;
+
+    // Loads the MP3 decoder now rather than at the first MP3; if it is missing, MP3 files fail
+    // to decode with their own log line, and WAV files still play.
+    Mix_Init(MIX_INIT_MP3);
+    // 512 frames per period keeps the delay of a button click near 12 ms.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        log("[EE] Can't open the audio device: %s", Mix_GetError());
+        Mix_Quit();
+        return Result::DeviceFailed;
+    }
+    const int channels = Mix_AllocateChannels(maxChannels);
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputChannels = 0;
+    Mix_QuerySpec(&frequency, &format, &outputChannels);
+
+    detail::MixerState& st = *state_;
+    st.channels.assign(static_cast<size_t>(channels), detail::ChannelSlot{});
+    st.nextChannel = 0;
+    st.frequency = frequency;
+    st.outputChannels = outputChannels;
+    st.bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+    st.open = true;
+    g_deviceOpen = true;
+    return Result::Ok;
+}
+
+Result System::getVersion(unsigned& version) const {
+    version = 0;
+    if (!state_) return Result::InvalidHandle;
+    const SDL_version* v = Mix_Linked_Version();
+    version = static_cast<unsigned>(v->major) * 10000u + static_cast<unsigned>(v->minor) * 100u +
+              static_cast<unsigned>(v->patch);
+    return Result::Ok;
+}
+
+Result System::createSound(const std::string& path, Mode mode, Sound& out) {
+    out = Sound();
+    if (!state_) return Result::InvalidHandle;
+    if (!state_->open) return Result::NoSystem;
+    if ((mode & ~kKnownModes) != 0 || ((mode & kLoopOff) && (mode & kLoopNormal))) {
+        return Result::InvalidParam;
+    }
+    const std::string full = resolvePath(path);
+    if (full.empty()) {
+        log("[EE] Sound file not found: %s", path.c_str());
+        return Result::FileNotFound;
+    }
+    SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+    if (!file) {
+        log("[EE] Can't open sound file %s: %s", full.c_str(), SDL_GetError());
+        return Result::FileNotFound;
+    }
+    detail::ChunkPtr chunk(Mix_LoadWAV_RW(file, 1));  // 1: the mixer closes the file
+    if (!chunk) {
+        log("[EE] Can't decode sound file %s: %s", full.c_str(), Mix_GetError());
+        return Result::BadFormat;
+    }
+
+    detail::MixerState& st = *state_;
+    size_t index = 0;
+    while (index < st.sounds.size() && st.sounds[index].chunk) ++index;
+    if (index == st.sounds.size()) st.sounds.emplace_back();
+    detail::SoundSlot& slot = st.sounds[index];
+    slot.chunk = std::move(chunk);
+    slot.serial = st.takeSerial();
+    slot.loop = (mode & kLoopNormal) != 0;
+    out = Sound(state_, static_cast<int>(index), slot.serial);
+    return Result::Ok;
+}
+
+Result System::playSound(const Sound& sound, Channel& out) {
+    out = Channel();
+    if (!state_) return Result::InvalidHandle;
+    if (!state_->open) return Result::NoSystem;
+    if (sound.state_.lock() != state_) return Result::InvalidHandle;
+    detail::MixerState& st = *state_;
+    detail::SoundSlot* slot = st.findSound(sound.slot_, sound.serial_);
+    if (!slot) return Result::InvalidHandle;
+
+    // A free channel stays free until this thread plays on it (the mixer only ends plays), so
+    // the one found here is still free when the play starts on it.
+    const int count = static_cast<int>(st.channels.size());
+    int index = -1;
+    for (int k = 0; k < count && index < 0; ++k) {
+        const int candidate = (st.nextChannel + k) % count;
+        if (Mix_Playing(candidate) == 0) index = candidate;
+    }
+    if (index < 0) return Result::NoFreeChannel;
+
+    Mix_Volume(index, MIX_MAX_VOLUME);  // before the start, so no sample goes out at an old volume
+    if (Mix_PlayChannel(index, slot->chunk.get(), slot->loop ? -1 : 0) < 0) {
+        log("[EE] Can't play a sound: %s", Mix_GetError());
+        return Result::MixerFailed;
+    }
+    const uint64_t serial = st.takeSerial();
+    st.channels[static_cast<size_t>(index)].serial = serial;
+    st.nextChannel = (index + 1) % count;
+    out = Channel(state_, index, serial);
+    return Result::Ok;
+}
+
+Result System::getChannelsPlaying(int& count) const {
+    count = 0;
+    if (!state_) return Result::InvalidHandle;
+    if (!state_->open) return Result::NoSystem;
+    count = Mix_Playing(-1);
+    return Result::Ok;
+}
+
+Result System::close() {
+    if (!state_) return Result::InvalidHandle;
+    detail::MixerState& st = *state_;
+    if (!st.open) return Result::Ok;
+    Mix_HaltChannel(-1);
+    st.sounds.clear();  // frees the samples while the device is still open
+    st.channels.clear();
+    st.open = false;
+    Mix_CloseAudio();
+    Mix_Quit();
+    g_deviceOpen = false;
+    return Result::Ok;
+}
+
+Result System::release() {
+    if (!state_) return Result::InvalidHandle;
+    const Result closed = close();
+    state_.reset();  // every handle's weak reference expires here
+    if (audioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+    }
+    return closed;
+}
+
+}  // namespace engine::audio
