@@ -1,0 +1,58 @@
+#pragma once
+// The player's switches: music, sound effects and tips, kept in "settings.plist" in the
+// engine's writable folder (a property-list dictionary of booleans):
+//
+//   key              default   read by
+//   "music_enabled"  true      the settings screen only (the game plays no music)
+//   "sound_enabled"  true      isSoundEnabled(): every sound-effect operation; the settings screen
+//   "quest_enabled"  true      isQuestEnabled(): the tip before training and shooting practice
+//
+// The file is read once, by the first i(); a missing file, or one that is not a dictionary,
+// gives an empty dictionary, so every switch reads as on. The file is created by the first
+// change; every change rewrites the whole dictionary at once, replacing the file atomically
+// (a crash leaves the old file or the new one, never half of one). A failed write is not
+// reported to the player: the engine logs it and the value in memory stays changed.
+//
+// Main thread only.
+
+#include <string>
+
+#include "engine/base/Value.h"
+
+class Settings {
+public:
+    /// The single Settings, reading the file on the first call.
+    static Settings& i();
+    /// For tests only: forgets the loaded switches, so that the next i() reads the file again
+    /// from the writable folder as it is then.
+    static void resetForTests();
+
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    /// The value under key converted to boolean (the value's own rules), or def when absent.
+    bool getBoolValue(const std::string& key, bool def) const;
+    bool isSoundEnabled() const { return getBoolValue("sound_enabled", true); }
+    bool isQuestEnabled() const { return getBoolValue("quest_enabled", true); }
+
+    /// Stores value under key (added, or replacing any earlier value of any kind), then save().
+    template <typename T>
+    void setValue(const std::string& key, const T& value) {
+        values_[key] = engine::Value(value);
+        save();
+    }
+    void setMusicEnabled(bool on) { setValue<bool>("music_enabled", on); }
+    void setSoundEnabled(bool on) { setValue<bool>("sound_enabled", on); }
+    void setQuestEnabled(bool on) { setValue<bool>("quest_enabled", on); }
+
+    /// Writes the whole dictionary to "settings.plist" in the writable folder, replacing the file.
+    void save();
+
+    /// The full path of the file: the writable folder followed by "settings.plist".
+    static std::string filePath();
+
+private:
+    Settings();
+
+    engine::ValueMap values_;  // the content of "settings.plist"
+};
