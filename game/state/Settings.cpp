@@ -14,10 +14,10 @@ std::unique_ptr<Settings>& instance() {
 
 }  // namespace
 
-Settings& Settings::i() {
+Settings* Settings::i() {
     auto& settings = instance();
     if (!settings) settings.reset(new Settings());
-    return *settings;
+    return settings.get();
 }
 
 void Settings::resetForTests() {

@@ -22,7 +22,7 @@
 class Settings {
 public:
     /// The single Settings, reading the file on the first call.
-    static Settings& i();
+    static Settings* i();
     /// For tests only: forgets the loaded switches, so that the next i() reads the file again
     /// from the writable folder as it is then.
     static void resetForTests();

@@ -17,10 +17,10 @@ std::unique_ptr<Sound>& instance() {
 
 }  // namespace
 
-Sound& Sound::i() {
+Sound* Sound::i() {
     auto& sound = instance();
     if (!sound) sound.reset(new Sound());
-    return *sound;
+    return sound.get();
 }
 
 void Sound::resetForTests() {
@@ -109,7 +109,7 @@ void Sound::preloadFx(Id id, bool loop) {
 }
 
 void Sound::playFx(Id id) {
-    if (!Settings::i().isSoundEnabled()) return;
+    if (!Settings::i()->isSoundEnabled()) return;
     if (!isLoaded(id)) preloadFx(id, id == FxMove);
     auto it = sounds_.find(id);
     if (it == sounds_.end()) return;
@@ -130,19 +130,19 @@ void Sound::playFx(Id id) {
 }
 
 void Sound::stopFx(Id id) {
-    if (!Settings::i().isSoundEnabled()) return;
+    if (!Settings::i()->isSoundEnabled()) return;
     auto it = sounds_.find(id);
     if (it != sounds_.end()) (void)it->second.second.stop();
 }
 
 void Sound::pauseFx(Id id) {
-    if (!Settings::i().isSoundEnabled()) return;
+    if (!Settings::i()->isSoundEnabled()) return;
     auto it = sounds_.find(id);
     if (it != sounds_.end()) (void)it->second.second.setPaused(true);
 }
 
 void Sound::resumeFx(Id id) {
-    if (!Settings::i().isSoundEnabled()) return;
+    if (!Settings::i()->isSoundEnabled()) return;
     auto it = sounds_.find(id);
     if (it != sounds_.end()) (void)it->second.second.setPaused(false);
 }

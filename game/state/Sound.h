@@ -8,7 +8,7 @@
 // undecodable is not loaded; each playFx of it tries again (and logs again), so a file that
 // appears later is picked up.
 //
-// Every operation asks Settings::i().isSoundEnabled() first and does nothing when effects are
+// Every operation asks Settings::i()->isSoundEnabled() first and does nothing when effects are
 // off: no load, no play, no stop, pause or resume. Turning effects off does not stop a play that
 // is already running.
 //
@@ -49,7 +49,7 @@ public:
     };
 
     /// The single Sound, made (and every effect loaded) on the first call.
-    static Sound& i();
+    static Sound* i();
     /// For tests only: destroys the Sound (closing and releasing the library, with their log
     /// lines on failure) so that the next i() starts afresh with the current assets and settings.
     static void resetForTests();

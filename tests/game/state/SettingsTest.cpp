@@ -46,7 +46,7 @@ protected:
     /// The settings as the next start of the game reads them.
     Settings& restart() {
         Settings::resetForTests();
-        return Settings::i();
+        return *Settings::i();
     }
 
     audiotest::TempDir dir_;
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SettingsTest, FreshInstallationHasEverySwitchOnAndWritesNothing) {
-    Settings& s = Settings::i();
+    Settings& s = *Settings::i();
     EXPECT_TRUE(s.isSoundEnabled());
     EXPECT_TRUE(s.isQuestEnabled());
     EXPECT_TRUE(s.getBoolValue("music_enabled", true));
@@ -64,17 +64,17 @@ TEST_F(SettingsTest, FreshInstallationHasEverySwitchOnAndWritesNothing) {
 }
 
 TEST_F(SettingsTest, EachChangeWritesTheFileWithOnlyTheKeysSet) {
-    Settings::i().setSoundEnabled(false);
+    Settings::i()->setSoundEnabled(false);
     ValueMap expected{{"sound_enabled", Value(false)}};
     EXPECT_EQ(onDisk(), expected);
     EXPECT_EQ(onDisk()->at("sound_enabled").getType(), Value::Type::Boolean);
-    EXPECT_FALSE(Settings::i().isSoundEnabled());
-    EXPECT_TRUE(Settings::i().isQuestEnabled());
-    EXPECT_TRUE(Settings::i().getBoolValue("music_enabled", true));
+    EXPECT_FALSE(Settings::i()->isSoundEnabled());
+    EXPECT_TRUE(Settings::i()->isQuestEnabled());
+    EXPECT_TRUE(Settings::i()->getBoolValue("music_enabled", true));
 
-    Settings::i().setMusicEnabled(false);
-    Settings::i().setQuestEnabled(false);
-    Settings::i().setSoundEnabled(true);
+    Settings::i()->setMusicEnabled(false);
+    Settings::i()->setQuestEnabled(false);
+    Settings::i()->setSoundEnabled(true);
     expected = {
         {"sound_enabled", Value(true)}, {"music_enabled", Value(false)}, {"quest_enabled", Value(false)}};
     EXPECT_EQ(onDisk(), expected);
@@ -87,20 +87,20 @@ TEST_F(SettingsTest, EachChangeWritesTheFileWithOnlyTheKeysSet) {
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWholeAndTheNewValueInMemory) {
-    Settings::i().setMusicEnabled(false);
+    Settings::i()->setMusicEnabled(false);
     const auto before = engine::FileUtils::readFile(path());
     ASSERT_TRUE(before);
 
     engine::FileUtils::setWriteFaultForTests(10);  // the disk fills up after 10 bytes
-    Settings::i().setQuestEnabled(false);
+    Settings::i()->setQuestEnabled(false);
     EXPECT_EQ(engine::FileUtils::readFile(path()), before);
     EXPECT_EQ(files(), std::vector<std::string>{"settings.plist"});
-    EXPECT_FALSE(Settings::i().isQuestEnabled());
+    EXPECT_FALSE(Settings::i()->isQuestEnabled());
     EXPECT_EQ(log_.count("[EE] Can't write " + path()), 1);  // the engine's line, nothing more
     EXPECT_EQ(log_.lines().size(), 1u);
 
     engine::FileUtils::setWriteFaultForTests(std::nullopt);
-    Settings::i().setSoundEnabled(true);  // the next change writes everything held in memory
+    Settings::i()->setSoundEnabled(true);  // the next change writes everything held in memory
     const ValueMap expected{
         {"music_enabled", Value(false)}, {"quest_enabled", Value(false)}, {"sound_enabled", Value(true)}};
     EXPECT_EQ(onDisk(), expected);
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirConversionToBoolean) {
                    {"sound_enabled", Value("0")},
                    {"quest_enabled", Value(1)},
                    {"other", Value("false")}});
-    Settings& s = Settings::i();
+    Settings& s = *Settings::i();
     EXPECT_FALSE(s.getBoolValue("music_enabled", true));
     EXPECT_FALSE(s.isSoundEnabled());
     EXPECT_TRUE(s.isQuestEnabled());
@@ -126,9 +126,9 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirConversionToBoolean) {
 
 TEST_F(SettingsTest, TheFileIsReadOnceAtTheFirstUse) {
     writeSettings({{"quest_enabled", Value(false)}});
-    EXPECT_FALSE(Settings::i().isQuestEnabled());
+    EXPECT_FALSE(Settings::i()->isQuestEnabled());
     writeSettings({{"quest_enabled", Value(true)}});
-    EXPECT_FALSE(Settings::i().isQuestEnabled());
+    EXPECT_FALSE(Settings::i()->isQuestEnabled());
     EXPECT_TRUE(restart().isQuestEnabled());
 }
 

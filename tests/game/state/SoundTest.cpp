@@ -57,22 +57,22 @@ protected:
         std::filesystem::remove(dir_.path() + "assets/res/snd/" + name);
     }
     static bool playing(Sound::Id id) {
-        const Channel* c = Sound::i().getChannel(id);
+        const Channel* c = Sound::i()->getChannel(id);
         bool p = false;
         if (c) (void)c->isPlaying(p);
         return p;
     }
     static bool paused(Sound::Id id) {
-        const Channel* c = Sound::i().getChannel(id);
+        const Channel* c = Sound::i()->getChannel(id);
         bool p = false;
         if (c) (void)c->getPaused(p);
         return p;
     }
     static int channelsPlaying() {
         int n = -1;
-        EXPECT_NE(Sound::i().getSystem(), nullptr);
-        if (Sound::i().getSystem()) {
-            EXPECT_EQ(Sound::i().getSystem()->getChannelsPlaying(n), Result::Ok);
+        EXPECT_NE(Sound::i()->getSystem(), nullptr);
+        if (Sound::i()->getSystem()) {
+            EXPECT_EQ(Sound::i()->getSystem()->getChannelsPlaying(n), Result::Ok);
         }
         return n;
     }
@@ -86,7 +86,7 @@ private:
 };
 
 TEST_F(SoundTest, StartLogsTheVersionAndLoadsEveryEffectOnlyMoveLooping) {
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     ASSERT_NE(s.getSystem(), nullptr);
     unsigned version = 0;
     ASSERT_EQ(s.getSystem()->getVersion(version), Result::Ok);
@@ -104,7 +104,7 @@ TEST_F(SoundTest, StartLogsTheVersionAndLoadsEveryEffectOnlyMoveLooping) {
 }
 
 TEST_F(SoundTest, AnEffectNeverOverlapsItself) {
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     s.playFx(Sound::FxShot);
     ASSERT_TRUE(playing(Sound::FxShot));
     const Channel first = *s.getChannel(Sound::FxShot);
@@ -126,7 +126,7 @@ TEST_F(SoundTest, AnEffectNeverOverlapsItself) {
 }
 
 TEST_F(SoundTest, MoveLoopsUntilStoppedAndPauseHoldsIt) {
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     s.playFx(Sound::FxMove);
     s.playFx(Sound::FxShot);  // a one-shot much longer than the move loop
     ASSERT_TRUE(waitUntil([] { return !playing(Sound::FxShot); }));
@@ -149,7 +149,7 @@ TEST_F(SoundTest, MoveLoopsUntilStoppedAndPauseHoldsIt) {
 
 TEST_F(SoundTest, MissingFileIsRetriedAndLoggedOnEveryPlay) {
     removeEffect("hit.wav");
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     const std::string notFound = "[EE] Sound file not found: file:///android_asset/res/snd/hit.wav";
     const std::string creating =
         "[EE] Error of FMOD sound creating: " + std::to_string(engine::audio::code(Result::FileNotFound));
@@ -176,7 +176,7 @@ TEST_F(SoundTest, MissingFileIsRetriedAndLoggedOnEveryPlay) {
 
 TEST_F(SoundTest, BrokenFileIsLoggedWithItsNameAndTheFormatCode) {
     writeEffect("applause.mp3", "ID3 but nothing after it");
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     EXPECT_EQ(log_.count("[EE] Can't decode sound file " + dir_.path() + "assets/res/snd/applause.mp3: "), 1);
     EXPECT_EQ(log_.count("[EE] Error of FMOD sound creating: " +
                          std::to_string(engine::audio::code(Result::BadFormat))),
@@ -187,10 +187,10 @@ TEST_F(SoundTest, BrokenFileIsLoggedWithItsNameAndTheFormatCode) {
 
 TEST_F(SoundTest, DisabledEffectsNeitherLoadNorPlayNorControl) {
     removeEffect("miss.wav");
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     s.playFx(Sound::FxMove);
     ASSERT_TRUE(playing(Sound::FxMove));
-    Settings::i().setSoundEnabled(false);
+    Settings::i()->setSoundEnabled(false);
     log_.clear();
 
     writeEffect("miss.wav", pcmWav(200));
@@ -206,7 +206,7 @@ TEST_F(SoundTest, DisabledEffectsNeitherLoadNorPlayNorControl) {
     EXPECT_EQ(channelsPlaying(), 1);
     EXPECT_TRUE(log_.lines().empty());
 
-    Settings::i().setSoundEnabled(true);
+    Settings::i()->setSoundEnabled(true);
     s.stopFx(Sound::FxMove);
     EXPECT_FALSE(playing(Sound::FxMove));
     s.playFx(Sound::FxMiss);
@@ -218,14 +218,14 @@ TEST_F(SoundTest, WithoutAnAudioDriverTheStartFailsAndPlaysAreQuiet) {
         ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         (void)Sound::i();
     }
-    EXPECT_EQ(Sound::i().getSystem(), nullptr);
+    EXPECT_EQ(Sound::i()->getSystem(), nullptr);
     EXPECT_EQ(
         log_.count("[EE] Error of FMOD creation: " + std::to_string(engine::audio::code(Result::NoDriver))),
         1);
     const size_t lines = log_.lines().size();
-    Sound::i().playFx(Sound::FxButton);
-    Sound::i().stopFx(Sound::FxButton);
-    EXPECT_FALSE(Sound::i().isLoaded(Sound::FxButton));
+    Sound::i()->playFx(Sound::FxButton);
+    Sound::i()->stopFx(Sound::FxButton);
+    EXPECT_FALSE(Sound::i()->isLoaded(Sound::FxButton));
     EXPECT_EQ(log_.lines().size(), lines);
 }
 
@@ -233,7 +233,7 @@ TEST_F(SoundTest, ABusyDeviceFailsTheInitialisation) {
     std::unique_ptr<engine::audio::System> other;
     ASSERT_EQ(engine::audio::System::create(other), Result::Ok);
     ASSERT_EQ(other->init(4), Result::Ok);
-    Sound& s = Sound::i();
+    Sound& s = *Sound::i();
     EXPECT_EQ(s.getSystem(), nullptr);
     EXPECT_EQ(log_.count("[EE] Error of FMOD initialization: " +
                          std::to_string(engine::audio::code(Result::DeviceBusy))),

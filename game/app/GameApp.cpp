@@ -1,0 +1,67 @@
+#include "game/app/GameApp.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Scene.h"
+#include "game/app/Navigator.h"
+#include "game/screens/main/MainScene.h"
+#include "game/social/Analytics.h"
+#include "game/state/Sound.h"
+#include "game/state/User.h"
+
+namespace {
+
+constexpr float kDesignWidth = 960;
+constexpr float kDesignHeight = 640;
+const char* const kGuestName = "Игрок";
+
+}  // namespace
+
+GameApp* GameApp::get() { return dynamic_cast<GameApp*>(engine::Application::getInstance()); }
+
+engine::GLContextAttrs GameApp::getGLContextAttrs() const { return engine::GLContextAttrs{8, 8, 8, 8, 24, 8}; }
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::i();
+    if (!director.getView()) {
+        director.setView(engine::View::createWithRect("Frostvale", engine::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f));
+    }
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedHeight);
+    director.setAnimationInterval(1.0 / 60);
+    director.setContentScaleFactor(1.0f);
+    engine::FileUtils::i().addSearchPath("res");
+
+    MainScene* menu = MainScene::create();
+    if (!menu) {
+        engine::logLine("[EE] Can't create the main menu");
+        return true;
+    }
+    User& user = User::i();
+    if (user.getToken().empty()) user.setNameFull(kGuestName);
+    director.runWithScene(menu->createScene());
+    Navigator::i()->setRootWithoutDirector(menu);
+
+    Sound::i();
+    Analytics::init();
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    if (backgroundHandler) backgroundHandler();
+    engine::Director::i().stopAnimation();
+}
+
+void GameApp::applicationWillEnterForeground() { engine::Director::i().startAnimation(); }
+
+void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel) {
+    if (!User::i().getToken().empty()) {
+        onAuthorized();
+        return;
+    }
+    // Until the sign-in screens arrive a guest plays without an account: the gate is left the
+    // way a player leaves the sign-in screen.
+    engine::logLine("[II] Sign-in screen is not available; going on as a guest");
+    if (onCancel) onCancel();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The application object: set-up at launch, the two lifecycle hooks, and the sign-in gate
+// that screens use for actions that need an account. Exactly one exists; screens reach it
+// through GameApp::get(). Main thread only.
+
+#include <functional>
+
+#include "engine/platform/Application.h"
+
+class GameApp : public engine::Application {
+public:
+    /// The running application, or nullptr when none (or another kind) was made.
+    static GameApp* get();
+
+    GameApp() = default;
+    ~GameApp() override = default;
+
+    /// Red, green, blue, alpha 8 bits; depth 24; stencil 8.
+    engine::GLContextAttrs getGLContextAttrs() const override;
+    /// View, design resolution 960 × 640 (fixed height), 1/60 s frames, content scale 1,
+    /// search path "res", the main menu as the first screen, the default player name for a
+    /// guest, sound effects and analytics. Returns true.
+    bool applicationDidFinishLaunching() override;
+    /// Runs the background handler (if set), then stops the frame loop.
+    void applicationDidEnterBackground() override;
+    /// Restarts the frame loop; a race paused on the way out stays paused.
+    void applicationWillEnterForeground() override;
+
+    /// Runs onAuthorized at once for a signed-in player (an empty one throws the standard
+    /// bad-function-call error). A guest goes through the sign-in screen first, which runs
+    /// onAuthorized after signing in and onCancel (if any) when the player leaves it.
+    void checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel);
+
+    /// Set by the race and shooting scenes while they are on screen, emptied when they leave.
+    std::function<void()> backgroundHandler;
+};
