@@ -1,0 +1,899 @@
+#include "game/state/User.h"
+
+// Contents
+//   0. Profile copies for the I/O worker (the flat form), creation
+//   1. Typed access    2. Account    3. Characters    4. Progression
+//   5. Defaults, tracks, ghosts, competition    6. Saving    7. Loading
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+#include "engine/base/System.h"
+#include "engine/platform/IoQueue.h"
+#include "game/state/ProfileSync.h"
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+namespace {
+
+constexpr const char* kProfileFile = "user.plist";
+constexpr const char* kDefaultsFile = "res/data/user.plist";
+constexpr const char* kCatalogueFile = "res/data/characters.plist";
+constexpr const char* kSignedOutName = "Игрок";
+constexpr const char* kDefaultCharName = "Player";
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+// Training a skill takes this many steps per point the skill already has.
+constexpr int kTrainingStepsPerPoint = 15;
+
+int clampToInt(int64_t v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+const Value* find(const ValueMap& map, const std::string& key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+// A map entry of the map under key, created (replacing a value of another kind) when needed.
+ValueMap& childMap(ValueMap& map, const std::string& key) {
+    return map[key].asValueMap();
+}
+
+}  // namespace
+
+// ---- 0. Profile copies for the I/O worker ----------------------------------------------------
+
+namespace {
+
+// A compact copy of a value tree in one byte string: written by a single walk with no
+// allocation per node, so that save() stays cheap on the main thread however often it runs;
+// read back into values on the worker. Layout: a tag byte, then for integers and reals their
+// bytes, for strings a 32-bit length and the bytes, for vectors a 32-bit count and the
+// elements, for maps a 32-bit count and for each entry the key (as a string) and the value.
+namespace flat {
+
+enum Tag : char {
+    kNull = 'N',
+    kInt = 'I',
+    kFloat = 'F',
+    kDouble = 'D',
+    kTrue = 'T',
+    kFalse = 'f',
+    kString = 'S',
+    kVector = 'V',
+    kMap = 'M'
+};
+
+// Appends to a string through a raw cursor: a profile copy is thousands of tiny appends, and
+// std::string's own append checks and copies dominate them otherwise.
+class Writer {
+public:
+    Writer(std::string& out, size_t sizeHint) : out_(out) {
+        out_.resize(std::max<size_t>(sizeHint, 256));
+        p_ = out_.data();
+    }
+    ~Writer() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void map(const ValueMap& m) {
+        tag(kMap);
+        put(static_cast<uint32_t>(m.size()));
+        for (const auto& [key, e] : m) {
+            string(key);
+            value(e);
+        }
+    }
+
+private:
+    void value(const Value& v) {
+        switch (v.getType()) {
+            case Value::Type::Null:
+                tag(kNull);
+                break;
+            case Value::Type::Integer:
+                tag(kInt), put(v.asInt64());
+                break;
+            case Value::Type::Float:
+                tag(kFloat), put(v.asFloat());
+                break;
+            case Value::Type::Double:
+                tag(kDouble), put(v.asDouble());
+                break;
+            case Value::Type::Boolean:
+                tag(v.asBool() ? kTrue : kFalse);
+                break;
+            case Value::Type::String:
+                tag(kString), string(v.asString());
+                break;
+            case Value::Type::Vector:
+                tag(kVector);
+                put(static_cast<uint32_t>(v.asValueVector().size()));
+                for (const Value& e : v.asValueVector()) value(e);
+                break;
+            case Value::Type::Map:
+                map(v.asValueMap());
+                break;
+        }
+    }
+    void reserve(size_t n) {
+        const size_t used = static_cast<size_t>(p_ - out_.data());
+        if (out_.size() - used >= n) return;
+        out_.resize(std::max(out_.size() * 2, used + n));
+        p_ = out_.data() + used;
+    }
+    void tag(Tag t) {
+        reserve(1);
+        *p_++ = t;
+    }
+    template <typename T>
+    void put(T raw) {
+        reserve(sizeof raw);
+        std::memcpy(p_, &raw, sizeof raw);
+        p_ += sizeof raw;
+    }
+    void string(const std::string& s) {
+        put(static_cast<uint32_t>(s.size()));
+        reserve(s.size());
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+
+    std::string& out_;
+    char* p_;
+};
+
+// Reads what Writer wrote. The bytes never leave this process, but a short read still stops
+// cleanly (with what was read so far) instead of running past the end.
+class Reader {
+public:
+    explicit Reader(const std::string& data) : p_(data.data()), end_(data.data() + data.size()) {}
+
+    Value read() {
+        char tag = 0;
+        if (!take(tag)) return Value();
+        switch (tag) {
+            case kInt:
+                return readNumber<int64_t>();
+            case kFloat:
+                return readNumber<float>();
+            case kDouble:
+                return readNumber<double>();
+            case kTrue:
+                return Value(true);
+            case kFalse:
+                return Value(false);
+            case kString:
+                return Value(readString());
+            case kVector: {
+                uint32_t n = 0;
+                if (!take(n)) return Value(ValueVector());
+                ValueVector list;
+                list.reserve(std::min<size_t>(n, static_cast<size_t>(end_ - p_)));
+                for (uint32_t k = 0; k < n && p_ < end_; ++k) list.push_back(read());
+                return Value(std::move(list));
+            }
+            case kMap: {
+                uint32_t n = 0;
+                if (!take(n)) return Value(ValueMap());
+                ValueMap map;
+                for (uint32_t k = 0; k < n && p_ < end_; ++k) {
+                    std::string key = readString();
+                    map[std::move(key)] = read();
+                }
+                return Value(std::move(map));
+            }
+            default:
+                return Value();
+        }
+    }
+
+private:
+    template <typename T>
+    bool take(T& raw) {
+        if (static_cast<size_t>(end_ - p_) < sizeof raw) {
+            p_ = end_;
+            return false;
+        }
+        std::memcpy(&raw, p_, sizeof raw);
+        p_ += sizeof raw;
+        return true;
+    }
+    template <typename T>
+    Value readNumber() {
+        T raw{};
+        (void)take(raw);
+        return Value(raw);
+    }
+    std::string readString() {
+        uint32_t n = 0;
+        if (!take(n) || static_cast<size_t>(end_ - p_) < n) {
+            p_ = end_;
+            return {};
+        }
+        std::string s(p_, n);
+        p_ += n;
+        return s;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace flat
+
+}  // namespace
+
+// The newest copy waiting for the worker. A burst of saves replaces it; one queued task writes
+// whatever is newest when it runs, so the last save of a burst is always the one on disk.
+struct User::SaveSlot {
+    // One save: the profile as it was at save() (flat form) and the ghosts of that moment.
+    struct Copy {
+        std::string profile;
+        std::shared_ptr<const GhostTable> ghosts;  // immutable once shared
+    };
+
+    explicit SaveSlot(std::string file) : path(std::move(file)) {}
+    const std::string path;       // fixed before the first task is posted
+    std::mutex mutex;             // guards pending and taskQueued
+    std::optional<Copy> pending;  // newest copy not yet taken by the worker
+    bool taskQueued = false;      // a write task is queued and has not taken pending yet
+};
+
+// ---- Creation --------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<User>& instance() {
+    static std::unique_ptr<User> user;
+    return user;
+}
+}  // namespace
+
+User& User::i() {
+    auto& user = instance();
+    if (!user) user.reset(new User());
+    return *user;
+}
+
+void User::resetForTests() {
+    engine::IoQueue::i().waitIdle();
+    instance().reset();
+}
+
+User::User() : ghosts_(std::make_shared<const GhostTable>()) {
+    load();
+    saveSlot_ = std::make_shared<SaveSlot>(profilePath_);
+}
+
+User::~User() = default;
+
+// ---- 1. Typed access -------------------------------------------------------------------------
+
+int User::getIntValue(const ValueMap& map, const std::string& key, int fallback) {
+    const Value* v = find(map, key);
+    return v ? v->asInt() : fallback;
+}
+
+float User::getFloatValue(const ValueMap& map, const std::string& key, float fallback) {
+    const Value* v = find(map, key);
+    return v ? v->asFloat() : fallback;
+}
+
+bool User::getBoolValue(const ValueMap& map, const std::string& key, bool fallback) {
+    const Value* v = find(map, key);
+    return v ? v->asBool() : fallback;
+}
+
+std::string User::getStringValue(const ValueMap& map, const std::string& key, const std::string& fallback) {
+    const Value* v = find(map, key);
+    return v ? v->asString() : fallback;
+}
+
+void User::setValue(ValueMap& map, const std::string& key, int value) {
+    map[key] = Value(value);
+    save();
+}
+
+void User::setValue(ValueMap& map, const std::string& key, bool value) {
+    map[key] = Value(value);
+    save();
+}
+
+void User::setValue(ValueMap& map, const std::string& key, const std::string& value) {
+    map[key] = Value(value);
+    save();
+}
+
+void User::setValue(ValueMap& map, const std::string& key, const char* value) {
+    setValue(map, key, std::string(value ? value : ""));
+}
+
+// ---- 2. Account ------------------------------------------------------------------------------
+
+bool User::isGuest() const {
+    return getToken().empty();
+}
+
+std::string User::getToken() const {
+    return getStringValue(profile_, "token", "");
+}
+void User::setToken(const std::string& token) {
+    setValue(profile_, "token", token);
+}
+
+int User::getServerId() const {
+    return getIntValue(profile_, "id_server", -1);
+}
+void User::setServerId(int id) {
+    setValue(profile_, "id_server", id);
+}
+
+std::string User::getNameFull() const {
+    return getStringValue(profile_, "name_full", "");
+}
+void User::setNameFull(const std::string& name) {
+    setValue(profile_, "name_full", name);
+}
+
+int User::getCoins() const {
+    return getIntValue(profile_, "coins", 0);
+}
+void User::setCoins(int coins) {
+    setValue(profile_, "coins", coins);
+}
+
+void User::addCoins(int delta) {
+    setCoins(clampToInt(static_cast<int64_t>(getCoins()) + delta));
+    if (!isGuest()) ProfileSync::current().addUserCoins(delta);
+}
+
+void User::setSync(bool sync) {
+    setValue(profile_, "sync", sync);
+}
+
+void User::clear() {
+    setToken("");
+    setCoins(0);
+    setSync(false);
+    setNameFull(kSignedOutName);
+    setServerId(-1);
+    profile_.erase("characters");
+    profile_.erase("tracks");
+    ghosts_ = std::make_shared<const GhostTable>();
+    selectChar(0);
+}
+
+// ---- 3. Characters ---------------------------------------------------------------------------
+
+int User::getCharId() const {
+    return getIntValue(profile_, "character", 0);
+}
+void User::selectChar(int id) {
+    setValue(profile_, "character", id);
+}
+
+ValueMap& User::getChars() {
+    return childMap(profile_, "characters");
+}
+
+ValueMap& User::getChar(int id) {
+    return childMap(getChars(), std::to_string(id));
+}
+
+const ValueMap& User::getCharConf(int id) const {
+    const Value* list = find(catalogue_, "list");
+    if (!list || list->getType() != Value::Type::Vector) return emptyConf_;
+    const ValueVector& entries = list->asValueVector();
+    if (id < 0 || static_cast<size_t>(id) >= entries.size()) return emptyConf_;
+    const Value& entry = entries[static_cast<size_t>(id)];
+    return entry.getType() == Value::Type::Map ? entry.asValueMap() : emptyConf_;
+}
+
+int User::seededInt(const std::string& key) {
+    ValueMap& entry = currentChar();
+    if (const Value* v = find(entry, key)) return v->asInt();
+    const int seed = getIntValue(getCharConf(getCharId()), key, 0);
+    entry[key] = Value(seed);
+    return seed;
+}
+
+float User::seededFloat(const std::string& key) {
+    ValueMap& entry = currentChar();
+    if (const Value* v = find(entry, key)) return v->asFloat();
+    const float seed = getFloatValue(getCharConf(getCharId()), key, 0.0f);
+    entry[key] = Value(seed);
+    return seed;
+}
+
+void User::setCharValue(const std::string& key, Value value) {
+    currentChar()[key] = std::move(value);
+    save();
+}
+
+std::string User::getCharName() {
+    ValueMap& entry = currentChar();
+    if (const Value* v = find(entry, "name")) return v->asString();
+    std::string seed = getStringValue(getCharConf(getCharId()), "name", kDefaultCharName);
+    entry["name"] = Value(seed);
+    return seed;
+}
+
+void User::setCharName(const std::string& name) {
+    setCharValue("name", Value(name));
+}
+
+int User::getStyle() {
+    return getIntValue(currentChar(), "style", 0);
+}
+void User::setStyle(int style) {
+    setCharValue("style", Value(style));
+}
+
+bool User::isCharBought(int id) {
+    return getBoolValue(getChar(id), "bought", false);
+}
+void User::setCharBought(int id, bool bought) {
+    setValue(getChar(id), "bought", bought);
+}
+
+bool User::isCharStyleBought(int i) {
+    const Value* styles = find(currentChar(), "styles");
+    if (!styles || i < 0) return false;
+    const ValueVector& list = styles->asValueVector();
+    if (static_cast<size_t>(i) >= list.size()) return false;
+    return getBoolValue(list[static_cast<size_t>(i)].asValueMap(), "bought", false);
+}
+
+void User::setCharStyleBought(int i, bool bought) {
+    if (i < 0) return;
+    ValueVector& styles = currentChar()["styles"].asValueVector();
+    while (styles.size() <= static_cast<size_t>(i)) styles.emplace_back(ValueMap());
+    styles[static_cast<size_t>(i)].asValueMap()["bought"] = Value(bought);
+    save();
+}
+
+int User::getEndurMax() {
+    return seededInt("endurMax");
+}
+int User::getBreathMax() {
+    return seededInt("breathMax");
+}
+int User::getSpeedMax() {
+    return seededInt("speedMax");
+}
+int User::getEndurCount() {
+    return seededInt("endur_count");
+}
+int User::getBreathCount() {
+    return seededInt("breath_count");
+}
+int User::getSpeedCount() {
+    return seededInt("speed_count");
+}
+float User::getMoral() {
+    return seededFloat("moral");
+}
+
+void User::setEndurCount(int count) {
+    setCharValue("endur_count", Value(count));
+}
+void User::setBreathCount(int count) {
+    setCharValue("breath_count", Value(count));
+}
+void User::setSpeedCount(int count) {
+    setCharValue("speed_count", Value(count));
+}
+
+void User::setCharParams(int id, int endur, int breath, int speed, float moral, int xp, int level, int sp) {
+    ValueMap& entry = getChar(id);
+    entry["endur"] = Value(endur);
+    entry["breath"] = Value(breath);
+    entry["speed"] = Value(speed);
+    entry["moral"] = Value(moral);
+    entry["xp"] = Value(xp);
+    entry["sp"] = Value(sp);
+    entry["level"] = Value(level);
+    save();
+}
+
+void User::syncChars(const std::vector<CharData>& list) {
+    for (const CharData& c : list) {
+        setCharParams(c.charId, c.stamina, c.breath, c.speed, moraleFromSportingSpirit(c.sportingSpirit),
+                      c.experience, c.level, c.skillPoints);
+    }
+}
+
+// ---- 4. Progression --------------------------------------------------------------------------
+
+namespace {
+// The threshold in 64 bits; levels far past any reachable total are given an unreachable one.
+int64_t xpForLevel64(int n) {
+    if (n <= 1) return 0;
+    if (n > 1'000'000) return INT64_MAX;
+    const int64_t m = n;
+    return 20 * m * m + 80 * m - 180;
+}
+}  // namespace
+
+int User::getXpForLevel(int n) {
+    return clampToInt(xpForLevel64(n));
+}
+
+int User::getSpForLevel(int) {
+    return 2;
+}
+
+int User::calcBonusXp(int place, bool competition) {
+    const int64_t p = place;
+    if (competition) {
+        if (p <= 5) return clampToInt(66 - 6 * p);
+        if (p == 6) return 30;
+        if (p <= 12) return static_cast<int>(2 * (21 - p));
+        if (p <= 19) return static_cast<int>(30 - p);
+        if (p <= 24) return 10;
+        if (p <= 30) return 5;
+        if (p <= 40) return 1;
+        return 0;
+    }
+    if (p <= 2) return 25;
+    if (p <= 5) return 20;
+    if (p <= 9) return 15;
+    if (p <= 15) return 10;
+    return 5;
+}
+
+int User::moralBonusFor(float moral) {
+    if (!(moral >= 0.25f)) return 0;  // also a morale that is not a number
+    if (moral < 0.5f) return 1;
+    if (moral < 0.75f) return 2;
+    if (moral < 1.0f) return 4;
+    return 6;
+}
+
+int User::getLevel() {
+    return clampToInt(static_cast<int64_t>(seededInt("level")) + 1);
+}
+
+int User::getXp() {
+    ValueMap& entry = currentChar();
+    int xp;
+    if (const Value* v = find(entry, "xp")) {
+        xp = v->asInt();
+    } else {
+        xp = getXpForLevel(getLevel());
+        currentChar()["xp"] = Value(xp);
+    }
+    const int next = getXpForLevel(getLevel() + 1);
+    return xp > next ? next - 1 : xp;
+}
+
+float User::getXpPart() {
+    const float xp = static_cast<float>(getXp());
+    const int level = getLevel();
+    const float sum = static_cast<float>(getXpForLevel(level + 1)) + static_cast<float>(getXpForLevel(level));
+    return sum > 0.0f ? xp / sum : 0.0f;
+}
+
+int User::getSp() {
+    return getIntValue(currentChar(), "sp", 0);
+}
+
+int User::getEndur(bool raw) {
+    return seededInt("endur") + (raw ? 0 : calcMoralBonus());
+}
+int User::getBreath(bool raw) {
+    return seededInt("breath") + (raw ? 0 : calcMoralBonus());
+}
+int User::getSpeed(bool raw) {
+    return seededInt("speed") + (raw ? 0 : calcMoralBonus());
+}
+
+int User::calcMoralBonus() {
+    return moralBonusFor(getMoral());
+}
+
+float User::calcBreathDur() {
+    return static_cast<float>(getBreath(false)) * 0.2f + 4.0f + static_cast<float>(getLevel()) * 0.05f;
+}
+
+void User::pushCurrentChar() {
+    if (!isGuest()) ProfileSync::current().updateCurrentCharDataOnServer();
+}
+
+bool User::addXp(int total) {
+    setCharValue("xp", Value(total));
+    bool levelled = false;
+    while (total >= xpForLevel64(getLevel() + 1)) {
+        incLevel();
+        setCharValue("sp", Value(clampToInt(static_cast<int64_t>(getSp()) + getSpForLevel(getLevel()))));
+        levelled = true;
+    }
+    pushCurrentChar();
+    return levelled;
+}
+
+bool User::addXp(int place, int factor, bool competition) {
+    if (isGuest()) return false;
+    int64_t bonus =
+        competition ? calcBonusXp(place, true)
+                    : static_cast<int64_t>(calcBonusXp(place, false)) * (static_cast<int64_t>(factor) + 1);
+    bonus += 5 * (static_cast<int64_t>(getLevel()) - 1);
+    if (bonus < 0) return false;
+    return addXp(clampToInt(bonus + getXp()));
+}
+
+void User::incLevel() {
+    setCharValue("level", Value(clampToInt(static_cast<int64_t>(seededInt("level")) + 1)));
+}
+
+void User::decSp() {
+    const int sp = getSp();
+    setCharValue("sp", Value(sp > 0 ? sp - 1 : 0));
+}
+
+void User::incSkill(const std::string& key, int max) {
+    // The stored value itself, deliberately not seeded: an absent skill counts as 0.
+    const int value = clampToInt(static_cast<int64_t>(getIntValue(currentChar(), key, 0)) + 1);
+    setCharValue(key, Value(value > max ? max : value));
+    pushCurrentChar();
+}
+
+void User::incEndur() {
+    if (isGuest()) return;
+    incSkill("endur", getEndurMax());
+}
+
+void User::incBreath() {
+    if (isGuest()) return;
+    incSkill("breath", getBreathMax());
+}
+
+void User::incSpeed() {
+    if (isGuest()) return;
+    incSkill("speed", getSpeedMax());
+}
+
+void User::setMoral(float moral) {
+    if (std::isnan(moral) || moral < 0.0f) moral = 0.0f;
+    if (moral > 1.0f) moral = 1.0f;
+    setCharValue("moral", Value(moral));
+    pushCurrentChar();
+}
+
+bool User::advanceCount(const std::string& countKey, int threshold, bool exact, void (User::*increment)()) {
+    const int64_t next = static_cast<int64_t>(seededInt(countKey)) + 1;
+    const bool trained = exact ? next == threshold : next >= threshold;
+    if (trained) {
+        (this->*increment)();
+        setCharValue(countKey, Value(0));
+    } else {
+        setCharValue(countKey, Value(clampToInt(next)));
+    }
+    return trained;
+}
+
+bool User::advanceEndurCount() {
+    return advanceCount("endur_count", getEndur(false) * kTrainingStepsPerPoint, false, &User::incEndur);
+}
+
+bool User::advanceBreathCount() {
+    return advanceCount("breath_count", getBreath(false) * kTrainingStepsPerPoint, false, &User::incBreath);
+}
+
+bool User::advanceSpeedCount() {
+    return advanceCount("speed_count", getSpeed(false) * kTrainingStepsPerPoint, true, &User::incSpeed);
+}
+
+// ---- 5. Defaults, tracks, ghosts, competition -------------------------------------------------
+
+const ValueMap& User::getSimulator() const {
+    const Value* simulator = find(defaults_, "simulator");
+    return simulator ? simulator->asValueMap() : emptyConf_;
+}
+
+float User::getSpeedForwMax() const {
+    return getFloatValue(getSimulator(), "speed_forw_max", 600.0f);
+}
+float User::getSpeedBackMax() const {
+    return getFloatValue(getSimulator(), "speed_back_max", -60.0f);
+}
+float User::getForceMax() const {
+    return getFloatValue(getSimulator(), "force_max", 200.0f);
+}
+
+ValueMap& User::getTrack(int id) {
+    return childMap(childMap(profile_, "tracks"), std::to_string(id));
+}
+
+bool User::isTrackBought(int id) {
+    return getBoolValue(getTrack(id), "bought", false);
+}
+
+void User::setTrackBought(int id, bool bought) {
+    setValue(getTrack(id), "bought", bought);
+    if (bought && !isGuest()) ProfileSync::current().attachTrackToUser(id);
+}
+
+void User::syncTraks(const std::vector<int>& trackIndices) {
+    for (int id : trackIndices) setValue(getTrack(id), "bought", true);
+}
+
+GhostPath User::getGhostPath(int id) const {
+    auto it = ghosts_->find(std::to_string(id));
+    return it == ghosts_->end() ? GhostPath() : *it->second;
+}
+
+void User::setGhostPath(int id, const GhostPath& path) {
+    (void)getTrack(id);  // the entry exists in the profile like any other track's
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    (*table)[std::to_string(id)] = std::make_shared<const GhostPath>(path);
+    ghosts_ = std::move(table);
+    save();
+}
+
+void User::setCompet(const Competition& competition) {
+    ValueMap stored;
+    stored["id"] = Value(competition.id);
+    stored["dtBg"] = Value(static_cast<int64_t>(competition.dtBeg / kNanosPerSecond));
+    stored["dtEnd"] = Value(static_cast<int64_t>(competition.dtEnd / kNanosPerSecond));
+    profile_["stored_compet"] = Value(std::move(stored));
+    save();
+}
+
+std::optional<Competition> User::getCompet() const {
+    const Value* stored = find(profile_, "stored_compet");
+    if (!stored) return std::nullopt;
+    const ValueMap& map = stored->asValueMap();
+    auto seconds = [&map](const char* key) {
+        const Value* v = find(map, key);
+        return v ? v->asInt64() : int64_t{0};
+    };
+    Competition competition;
+    competition.id = getIntValue(map, "id", competition.id);
+    competition.dtBeg = seconds("dtBg") * kNanosPerSecond;
+    competition.dtEnd = seconds("dtEnd") * kNanosPerSecond;
+    return competition;
+}
+
+bool User::checkStoredCompet() const {
+    if (isGuest()) return false;
+    const std::optional<Competition> competition = getCompet();
+    return competition && engine::sys::nowNanos() >= competition->dtEnd;
+}
+
+void User::ClearCompet() {
+    profile_.erase("stored_compet");
+}
+
+// ---- 6. Saving -------------------------------------------------------------------------------
+
+void User::save() {
+    if (savesBlocked_) return;
+    SaveSlot::Copy copy;
+    flat::Writer(copy.profile, saveSizeHint_).map(profile_);  // sized to allocate once
+    saveSizeHint_ = copy.profile.size() + copy.profile.size() / 8;
+    copy.ghosts = ghosts_;
+    std::optional<SaveSlot::Copy> replaced;  // dropped after the lock is released
+    bool postTask = false;
+    {
+        std::lock_guard<std::mutex> lock(saveSlot_->mutex);
+        replaced = std::exchange(saveSlot_->pending, std::move(copy));
+        postTask = !saveSlot_->taskQueued;
+        saveSlot_->taskQueued = true;
+    }
+    // The task shares the slot, so a task still queued when this profile is dropped (tests
+    // reset it) writes safely.
+    if (postTask) engine::IoQueue::i().post([slot = saveSlot_] { runQueuedWrite(slot); });
+}
+
+void User::runQueuedWrite(const std::shared_ptr<SaveSlot>& slot) {
+    std::optional<SaveSlot::Copy> copy;
+    {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        copy = std::exchange(slot->pending, std::nullopt);
+        slot->taskQueued = false;
+    }
+    if (!copy) return;
+    Value root = flat::Reader(copy->profile).read();
+    if (copy->ghosts && !copy->ghosts->empty()) {
+        ValueMap& tracks = childMap(root.asValueMap(), "tracks");
+        for (const auto& [key, ghost] : *copy->ghosts)
+            childMap(tracks, key)["ghost"] = Value(ghost->asValueVector());
+    }
+    const std::string text = engine::plist::serialize(root);
+    // A failure is logged by the file utilities; the old file stays whole and the profile in
+    // memory stays authoritative, so there is nothing more to do here.
+    (void)engine::FileUtils::writeFileAtomically(slot->path, text);
+}
+
+// ---- 7. Loading ------------------------------------------------------------------------------
+
+void User::load() {
+    engine::FileUtils& files = engine::FileUtils::i();
+    profilePath_ = files.writablePath() + kProfileFile;
+    loadProfileFile();
+    liftGhosts();
+    for (auto [name, map] : {std::pair{kDefaultsFile, &defaults_}, std::pair{kCatalogueFile, &catalogue_}}) {
+        const std::string path = files.fullPathForFilename(name);
+        if (path.empty()) {
+            engine::log("[EE] Can't read property list %s: no such file", name);
+            continue;
+        }
+        *map = engine::plist::readMapFile(path);
+    }
+}
+
+void User::loadProfileFile() {
+    if (!engine::FileUtils::isFileExist(profilePath_)) return;  // a fresh install
+    if (std::optional<std::string> text = engine::FileUtils::readFile(profilePath_)) {
+        if (std::optional<ValueMap> map = engine::plist::parseMap(*text, profilePath_)) {
+            profile_ = std::move(*map);
+            return;
+        }
+    }
+    // Unreadable: start empty, but keep the player's file for recovery instead of letting the
+    // next save replace it.
+    if (!moveAside(profilePath_)) savesBlocked_ = true;
+}
+
+bool User::moveAside(const std::string& path) {
+    const std::string stamp = engine::sys::formatLocalTime("%Y%m%d-%H%M%S", engine::sys::nowSeconds());
+    const std::string base = path + ".bad-" + stamp;
+    int error = 0;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        bool moved = false;
+        // link() refuses an existing name, so an earlier kept copy is never replaced.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            moved = true;
+        } else if (errno == EEXIST || engine::FileUtils::isFileExist(target)) {
+            continue;
+        } else {
+            // A folder without hard links: a plain rename onto a name just seen to be free.
+            moved = ::rename(path.c_str(), target.c_str()) == 0;
+        }
+        if (moved) {
+            engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
+                        path.c_str(), target.c_str());
+            return true;
+        }
+        error = errno;
+        break;
+    }
+    engine::log(
+        "[EE] Can't read the profile %s and can't move it aside (%s); started an empty "
+        "profile that is not saved in this run",
+        path.c_str(), error ? std::strerror(error) : "no free name");
+    return false;
+}
+
+void User::liftGhosts() {
+    auto tracksIt = profile_.find("tracks");
+    if (tracksIt == profile_.end() || tracksIt->second.getType() != Value::Type::Map) return;
+    auto table = std::make_shared<GhostTable>();
+    for (auto& [key, entry] : tracksIt->second.asValueMap()) {
+        if (entry.getType() != Value::Type::Map) continue;
+        ValueMap& track = entry.asValueMap();
+        auto ghostIt = track.find("ghost");
+        if (ghostIt == track.end()) continue;
+        (*table)[key] = std::make_shared<const GhostPath>(GhostPath::create(ghostIt->second.asValueVector()));
+        track.erase(ghostIt);
+    }
+    ghosts_ = std::move(table);
+}
