@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -58,9 +56,13 @@ FileUtils& FileUtils::i() {
     return instance;
 }
 
-void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withSlash(dir); }
+void FileUtils::setAssetRoot(const std::string& dir) {
+    assetRoot_ = withSlash(dir);
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(withSlash(path)); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(withSlash(path));
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
@@ -100,20 +102,37 @@ bool FileUtils::createDirectories(const std::string& path) {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    if (!isFileExist(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) data.resize(done + 4096);  // the file grew, or its size was not known
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(done);
+    return data;
 }
 
 std::string FileUtils::writablePath() {
     if (writablePath_.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        if (xdg && *xdg) {
+        if (xdg && xdg[0] == '/') {  // a relative XDG_DATA_HOME is invalid and ignored
             writablePath_ = withSlash(xdg) + "frostvale/";
         } else {
             writablePath_ = withSlash(home && *home ? home : "/tmp") + ".local/share/frostvale/";
@@ -123,18 +142,25 @@ std::string FileUtils::writablePath() {
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+}
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
     const std::string temp = tempNameBeside(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // O_EXCL: never write through something already lying at the temporary name.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("[EE] Can't write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    int savedErrno = 0;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
+    if (!ok) savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        savedErrno = errno;
+        ok = false;
+    }
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         savedErrno = errno;
         ok = false;

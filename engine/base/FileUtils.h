@@ -1,7 +1,8 @@
 #pragma once
 // Files: search paths, full-path resolution, whole-file reads, the writable directory and
-// atomic replacement of files. Singleton through i(); main thread for the search paths, any
-// thread for reads and atomic writes (they touch no shared state but the fault hook).
+// atomic replacement of files. Singleton through i(). The members (asset root, search paths,
+// writable path) belong to the main thread; the static calls (existence checks, reads, atomic
+// writes) may run on any thread: they touch no shared state but the atomic fault hook.
 
 #include <cstddef>
 #include <optional>
@@ -15,40 +16,54 @@ public:
     static FileUtils& i();
 
     /// The folder that relative names are resolved against first (the asset root); set by the
-    /// platform at start. Ends with '/'.
+    /// platform at start. A '/' is added when missing; empty means the working folder.
     void setAssetRoot(const std::string& dir);
     const std::string& assetRoot() const { return assetRoot_; }
 
-    /// Appends a search path (relative paths are taken under the asset root), after the existing ones.
+    /// Appends a search path after the existing ones (relative paths are taken under the asset
+    /// root); a '/' is added when missing. Duplicates are kept.
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+    /// Replaces every search path, as addSearchPath would add each in turn.
     void setSearchPaths(const std::vector<std::string>& paths);
 
-    /// The full path of name: itself when absolute and existing, else the first existing
-    /// candidate of asset root, then each search path in order. Empty when none exists.
+    /// The full path of a regular file: name itself when absolute and existing, else the first
+    /// existing candidate of asset root + name, then each search path + name in order (an
+    /// absolute search path as it stands, a relative one under the asset root). Empty when
+    /// none exists; logs nothing.
     std::string fullPathForFilename(const std::string& name) const;
 
+    /// True when path names an existing regular file (after symbolic links).
     static bool isFileExist(const std::string& path);
+    /// True when path names an existing folder (after symbolic links).
     static bool isDirectoryExist(const std::string& path);
     /// Creates the folder and its parents. False (and one log line) on failure.
     static bool createDirectories(const std::string& path);
 
-    /// The whole content of the file at path (full path), or nothing when it cannot be read.
+    /// The whole content of the regular file at path (full path), or nothing when it is missing,
+    /// not a regular file or cannot be read. Logs nothing: callers say what was missing.
     static std::optional<std::string> readFile(const std::string& path);
 
     /// The folder where the game may write, ending with '/'. Desktop default:
-    /// $XDG_DATA_HOME/frostvale/ or ~/.local/share/frostvale/. Created on first use.
+    /// $XDG_DATA_HOME/frostvale/ when XDG_DATA_HOME is an absolute path, else
+    /// $HOME/.local/share/frostvale/ (/tmp/.local/share/frostvale/ without HOME). Chosen on the
+    /// first call (the environment is read then, not later) and created when missing; a folder
+    /// that cannot be created is logged and its path still returned.
     std::string writablePath();
+    /// Uses dir instead (the platform's folder, or a test's). An empty dir forgets the choice:
+    /// the next writablePath() reads the environment again.
     void setWritablePath(const std::string& dir);
 
     /// Replaces the file at path with data atomically: writes a temporary file in the same
     /// folder, flushes it to disk, renames it over path and flushes the folder. On any failure
-    /// the old file is untouched, the temporary file is removed, one line is logged and false
-    /// is returned.
+    /// the old file is untouched, the temporary file is removed, one "[EE] Can't write <path>:
+    /// <reason>" line is logged and false is returned. A new file gets mode 0644 (less the
+    /// umask). Any thread; two concurrent writes of one path leave one of the two contents.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data);
 
-    /// For tests: the next atomic writes fail after this many bytes (as a full disk would).
-    /// nullopt restores normal writing.
+    /// For tests: from now on atomic writes fail after this many bytes of data (as a full disk
+    /// would, with ENOSPC); data no longer than that is still written. nullopt restores normal
+    /// writing.
     static void setWriteFaultForTests(std::optional<size_t> failAfterBytes);
 
 private:

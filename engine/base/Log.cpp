@@ -19,17 +19,27 @@ LogState& state() {
     return *s;
 }
 
+// Set while this thread runs the sinks: a sink that logs would otherwise lock the log's
+// mutex a second time and hang the thread.
+thread_local bool t_inSinks = false;
+
 }  // namespace
 
 void logLine(const std::string& line) {
+    if (t_inSinks) {
+        std::fprintf(stderr, "%s\n", line.c_str());  // a line logged by a sink: stderr only
+        return;
+    }
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.toStderr) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    t_inSinks = true;
     for (auto& [id, sink] : s.sinks) {
         sink(line);
     }
+    t_inSinks = false;
 }
 
 void log(const char* format, ...) {
@@ -76,20 +86,27 @@ void setLogToStderr(bool enabled) {
     s.toStderr = enabled;
 }
 
-LogCapture::LogCapture()
-    : sinkId_(addLogSink([this](const std::string& line) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          lines_.push_back(line);
-      })) {}
+// Registered in the body, not the initialiser list: by then mutex_ and lines_ exist, so a line
+// logged by another thread at once finds them constructed.
+LogCapture::LogCapture() {
+    sinkId_ = addLogSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(line);
+    });
+}
 
-LogCapture::~LogCapture() { removeLogSink(sinkId_); }
+LogCapture::~LogCapture() {
+    removeLogSink(sinkId_);
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_;
 }
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -13,6 +13,14 @@ void MainQueue::post(std::function<void()> fn) {
 }
 
 int MainQueue::drain() {
+    // A function that drains again (a nested frame loop) would swap running_ while it is walked;
+    // it runs nothing instead, and what it would have run waits for the next drain.
+    if (draining_) return 0;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(draining_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (queue_.empty()) return 0;

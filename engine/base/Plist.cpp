@@ -1,185 +1,680 @@
 #include "engine/base/Plist.h"
 
+#include <locale.h>  // newlocale, strtod_l: numbers read the same in every program locale
+
 #include <algorithm>
-#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-
-#include <pugixml.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+// Sections: reading (text -> Value in one pass), file helpers, writing (Value -> text).
+// Both directions work on the text directly. A general XML document tree in between cost
+// several times the parse itself: walking it node by node and building the values from it
+// took longer than building it, and printing through one took ten times the printing.
+
 namespace engine::plist {
 namespace {
 
-bool validUtf8(const char* s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        unsigned c = *p;
-        int extra = 0;
-        unsigned min = 0;
-        if (c < 0x80) {
+// ---------------------------------------------------------------------------------------
+// Reading
+
+bool isSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+
+// Per byte: bit 1 set when it may start an XML name, non-zero when it may continue one. Every
+// byte of a multi-byte UTF-8 character counts as a letter. A table because names are most of
+// what the reader scans.
+struct NameTable {
+    unsigned char kind[256] = {};
+    constexpr NameTable() {
+        for (int c = 0; c < 256; ++c) {
+            bool start =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+            bool part = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+            kind[c] = start ? 3 : part ? 2 : 0;
+        }
+    }
+};
+constexpr NameTable kNames;
+
+bool isNameStart(char c) {
+    return kNames.kind[static_cast<unsigned char>(c)] & 1;
+}
+bool isNameChar(char c) {
+    return kNames.kind[static_cast<unsigned char>(c)] != 0;
+}
+
+// Length of the valid UTF-8 sequence at p (p < end, *p >= 0x80), or 0 when it is not one:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
+    unsigned c = *p;
+    size_t extra;
+    unsigned min;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1, min = 0x80, c &= 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, min = 0x800, c &= 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, min = 0x10000, c &= 0x07;
+    } else {
+        return 0;
+    }
+    if (static_cast<size_t>(end - p) <= extra) return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+bool validUtf8(const std::string& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        if (*p < 0x80) {
             ++p;
             continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, c &= 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, c &= 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, c &= 0x07;
-        } else {
-            return false;
         }
-        ++p;
-        for (int k = 0; k < extra; ++k, ++p) {
-            if ((*p & 0xC0) != 0x80) return false;
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        size_t n = sequenceLength(p, end);
+        if (!n) return false;
+        p += n;
     }
     return true;
 }
 
-struct Reader {
-    const std::string& source;
-    std::string error;
+void appendUtf8(std::string& out, unsigned c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
-    bool fail(const std::string& why) {
-        if (error.empty()) error = why;
+// The text between leading and trailing XML whitespace, without an optional leading '+'
+// (which std::from_chars does not take).
+std::pair<const char*, const char*> numberText(const std::string& text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && isSpace(*s)) ++s;
+    while (end > s && isSpace(end[-1])) --end;
+    if (s < end && *s == '+' && end - s > 1 && s[1] != '-' && s[1] != '+') ++s;
+    return {s, end};
+}
+
+// std::from_chars reports underflow and overflow alike; only overflow is refused. The C
+// locale keeps the decimal point a '.' whatever the program's locale is.
+bool isOverflow(const char* begin, const char* end) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    std::string copy(begin, end);
+    double v = strtod_l(copy.c_str(), nullptr, cLocale);
+    return !std::isfinite(v);
+}
+
+// At most 40 bytes of text for an error line, not cut inside a UTF-8 character.
+std::string excerpt(const char* begin, const char* end) {
+    if (end - begin <= 40) return std::string(begin, end);
+    const char* cut = begin + 40;
+    while (cut > begin && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) --cut;
+    return std::string(begin, cut) + "...";
+}
+
+// What an element means where it stands.
+enum class Role : unsigned char {
+    Plist,    // the <plist> wrapper: its first child element is the root value
+    Dict,     // a map being filled
+    Array,    // a vector being filled
+    String,   // <string> or <date>: text
+    Integer,  // text read as a 64-bit integer at the end
+    Real,     // text read as a finite double at the end
+    Key,      // a dict key: text
+    Fixed,    // <true/> or <false/>: set at the start, content ignored
+    Skip,     // anything else the format lets us ignore (checked for well-formedness only)
+    Unknown,  // an element that cannot be a value
+};
+
+Role valueRole(std::string_view name) {
+    switch (name.size()) {
+        case 4:
+            if (name == "dict") return Role::Dict;
+            if (name == "real") return Role::Real;
+            if (name == "true") return Role::Fixed;
+            if (name == "date") return Role::String;
+            break;
+        case 5:
+            if (name == "array") return Role::Array;
+            if (name == "false") return Role::Fixed;
+            break;
+        case 6:
+            if (name == "string") return Role::String;
+            break;
+        case 7:
+            if (name == "integer") return Role::Integer;
+            break;
+    }
+    return Role::Unknown;
+}
+
+bool collectsText(Role role) {
+    return role == Role::String || role == Role::Integer || role == Role::Real || role == Role::Key;
+}
+
+// A single pass over the document text that checks it is well-formed XML and builds the
+// value directly, without a document tree in between. An explicit stack instead of
+// recursion: ignorable elements may nest as deep as the input goes; value containers stop at
+// kMaxDepth. Tolerant where that loses nothing: comments, processing instructions, a
+// doctype, a byte-order mark, whitespace, unknown named entities (kept as written) and
+// elements outside a value's place are skipped.
+class Parser {
+public:
+    explicit Parser(const std::string& xml) : begin_(xml.data()), p_(begin_), end_(begin_ + xml.size()) {
+        stack_.reserve(64);
+    }
+
+    /// The root value, or nothing with error() and offset() saying why.
+    std::optional<Value> run() {
+        if (const void* nul = std::memchr(begin_, '\0', static_cast<size_t>(end_ - begin_))) {
+            p_ = static_cast<const char*>(nul);
+            return fail("NUL character"), std::nullopt;
+        }
+        if (end_ - p_ >= 3 && !std::memcmp(p_, "\xEF\xBB\xBF", 3)) p_ += 3;
+        if (!prolog() || !content() || !epilog()) return std::nullopt;
+        return std::move(root_);
+    }
+
+    const std::string& error() const { return error_; }
+    long long offset() const { return static_cast<long long>(errorAt_ - begin_); }
+
+private:
+    struct Frame {
+        Role role;
+        bool haveKey;  // Dict: a key is waiting for its value (in pendingKey_)
+        bool filled;   // Plist: the root value has been seen
+        int depth;     // value nesting of this element (root value 0)
+        std::string_view name;
+        Value* target;     // the value this element fills when it has a fixed place (root, dict entry)
+        size_t item;       // otherwise: an array element, its index in items_
+        size_t firstItem;  // Array: where its elements start in items_
+        bool isValue() const { return target || item != kNoItem; }
+    };
+    static constexpr size_t kNoItem = ~size_t{0};
+
+    // The value an element fills. Array elements wait in items_ until their array ends and
+    // is built with its exact size (growing a vector element by element cost a move of every
+    // element per doubling and most of the allocations of small arrays).
+    Value& slot(const Frame& frame) { return frame.target ? *frame.target : items_[frame.item]; }
+
+    bool fail(std::string why) {
+        if (error_.empty()) {
+            error_ = std::move(why);
+            errorAt_ = p_;
+        }
         return false;
     }
 
-    bool text(pugi::xml_node node, std::string& out) {
-        const char* s = node.child_value();
-        if (!validUtf8(s)) return fail("invalid UTF-8 in <" + std::string(node.name()) + ">");
-        out = s;
+    bool atEnd() const { return p_ >= end_; }
+    bool startsWith(std::string_view s) const {
+        return static_cast<size_t>(end_ - p_) >= s.size() && !std::memcmp(p_, s.data(), s.size());
+    }
+    void skipSpace() {
+        while (p_ < end_ && isSpace(*p_)) ++p_;
+    }
+
+    // Moves past the next `terminator`; false when the document ends first.
+    bool skipPast(std::string_view terminator, const char* what) {
+        std::string_view rest(p_, static_cast<size_t>(end_ - p_));
+        size_t at = rest.find(terminator);
+        if (at == std::string_view::npos) return fail(std::string("unterminated ") + what);
+        p_ += at + terminator.size();
         return true;
     }
 
-    bool read(pugi::xml_node node, Value& out, int depth) {
-        if (depth > kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
-        const char* name = node.name();
-        if (!std::strcmp(name, "dict")) return readDict(node, out, depth);
-        if (!std::strcmp(name, "array")) return readArray(node, out, depth);
-        if (!std::strcmp(name, "string") || !std::strcmp(name, "date")) {
-            std::string s;
-            if (!text(node, s)) return false;
-            out = Value(std::move(s));
+    // Skips a comment, processing instruction or (where allowed) doctype at p_; `handled` says
+    // whether p_ was at one. False only when the one at p_ is broken (error set).
+    bool misc(bool doctypeAllowed, bool& handled) {
+        handled = true;
+        if (startsWith("<!--")) return p_ += 4, skipPast("-->", "comment");
+        if (startsWith("<?")) return p_ += 2, skipPast("?>", "processing instruction");
+        if (doctypeAllowed && startsWith("<!DOCTYPE")) return doctype();
+        handled = false;
+        return true;
+    }
+
+    bool doctype() {
+        p_ += 9;
+        int brackets = 0;
+        while (p_ < end_) {
+            if (startsWith("<!--")) {  // a comment in the internal subset may hold any bracket
+                p_ += 4;
+                if (!skipPast("-->", "comment")) return false;
+                continue;
+            }
+            char c = *p_++;
+            if (c == '"' || c == '\'') {
+                const char* q = static_cast<const char*>(std::memchr(p_, c, static_cast<size_t>(end_ - p_)));
+                if (!q) break;
+                p_ = q + 1;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                return true;
+            }
+        }
+        return fail("unterminated doctype");
+    }
+
+    bool prolog() {
+        bool doctypeSeen = false;
+        for (;;) {
+            skipSpace();
+            if (atEnd()) return fail("no root element");
+            bool handled = false;
+            bool wasDoctype = startsWith("<!DOCTYPE");
+            if (!misc(!doctypeSeen, handled)) return false;
+            if (handled) {
+                doctypeSeen = doctypeSeen || wasDoctype;
+                continue;
+            }
+            if (*p_ != '<') return fail("text before the root element");
+            if (startsWith("<!")) return fail("unexpected markup before the root element");
             return true;
         }
-        if (!std::strcmp(name, "integer")) return readInteger(node, out);
-        if (!std::strcmp(name, "real")) return readReal(node, out);
-        if (!std::strcmp(name, "true")) return out = Value(true), true;
-        if (!std::strcmp(name, "false")) return out = Value(false), true;
-        return fail("unknown element <" + std::string(name) + ">");
     }
 
-    bool readInteger(pugi::xml_node node, Value& out) {
-        std::string s = node.child_value();
-        s.erase(0, s.find_first_not_of(" \t\r\n"));
-        s.erase(s.find_last_not_of(" \t\r\n") + 1);
-        errno = 0;
-        char* end = nullptr;
-        long long v = std::strtoll(s.c_str(), &end, 10);
-        if (s.empty() || *end != '\0') return fail("not an integer: \"" + s.substr(0, 40) + "\"");
-        if (errno == ERANGE) return fail("integer out of range: \"" + s.substr(0, 40) + "\"");
-        out = Value(static_cast<int64_t>(v));
+    bool epilog() {
+        for (;;) {
+            skipSpace();
+            if (atEnd()) return true;
+            bool handled = false;
+            if (!misc(false, handled)) return false;
+            if (!handled) return fail("content after the root element");
+        }
+    }
+
+    std::string_view name() {
+        const char* start = p_;
+        if (p_ < end_ && isNameStart(*p_)) {
+            ++p_;
+            while (p_ < end_ && isNameChar(*p_)) ++p_;
+        }
+        return std::string_view(start, static_cast<size_t>(p_ - start));
+    }
+
+    // The elements and text from the root element to its end tag.
+    bool content() {
+        while (p_ < end_) {
+            if (*p_ != '<') {
+                if (!collecting_) {
+                    // Mostly the line break and indentation between two tags.
+                    while (p_ < end_ && isSpace(*p_)) ++p_;
+                    if (p_ < end_ && *p_ == '<') continue;
+                }
+                const char* lt =
+                    static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
+                if (!lt) lt = end_;
+                if (collecting_ && !appendText(lt)) return false;
+                p_ = lt;
+                continue;
+            }
+            if (p_ + 1 >= end_) break;
+            char next = p_[1];
+            bool ok;
+            if (next == '/') {
+                ok = endTag();
+                if (ok && stack_.empty()) return true;
+            } else if (next == '!') {
+                ok = markupInContent();
+            } else if (next == '?') {
+                p_ += 2;
+                ok = skipPast("?>", "processing instruction");
+            } else {
+                ok = startTag();
+                if (ok && stack_.empty()) return true;  // a self-closing root
+            }
+            if (!ok) return false;
+        }
+        return fail(stack_.empty() ? std::string("no root element")
+                                   : "document ends inside <" + std::string(stack_.back().name) + ">");
+    }
+
+    bool markupInContent() {
+        if (startsWith("<!--")) return p_ += 4, skipPast("-->", "comment");
+        if (startsWith("<![CDATA[")) {
+            p_ += 9;
+            std::string_view rest(p_, static_cast<size_t>(end_ - p_));
+            size_t at = rest.find("]]>");
+            if (at == std::string_view::npos) return fail("unterminated CDATA section");
+            if (collecting_) appendRaw(p_, p_ + at);
+            p_ += at + 3;
+            return true;
+        }
+        return fail("unexpected markup");
+    }
+
+    // Line ends normalised as XML does: CR LF and a lone CR become LF.
+    void appendRaw(const char* from, const char* to) {
+        while (from < to) {
+            const char* cr =
+                static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(to - from)));
+            if (!cr) {
+                text_.append(from, static_cast<size_t>(to - from));
+                return;
+            }
+            text_.append(from, static_cast<size_t>(cr - from));
+            text_ += '\n';
+            from = cr + 1;
+            if (from < to && *from == '\n') ++from;
+        }
+    }
+
+    // Appends the character data from p_ to `to`, decoding references.
+    bool appendText(const char* to) {
+        const char* run = p_;
+        for (const char* q = p_; q < to;) {
+            if (*q != '&') {
+                if (*q == '\r') {
+                    text_.append(run, static_cast<size_t>(q - run));
+                    text_ += '\n';
+                    run = ++q;
+                    if (q < to && *q == '\n') run = ++q;
+                    continue;
+                }
+                ++q;
+                continue;
+            }
+            text_.append(run, static_cast<size_t>(q - run));
+            const char* semi = static_cast<const char*>(
+                std::memchr(q, ';', std::min<size_t>(static_cast<size_t>(to - q), 12)));
+            if (!semi || !reference(std::string_view(q + 1, static_cast<size_t>(semi - q - 1)), q)) {
+                if (!error_.empty()) return false;
+                text_ += '&';  // not a reference we know: kept as written
+                run = ++q;
+                continue;
+            }
+            run = q = semi + 1;
+        }
+        text_.append(run, static_cast<size_t>(to - run));
         return true;
     }
 
-    bool readReal(pugi::xml_node node, Value& out) {
-        std::string s = node.child_value();
-        char* end = nullptr;
-        double v = std::strtod(s.c_str(), &end);
-        while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')) ++end;
-        if (s.empty() || end == s.c_str() || *end != '\0') {
-            return fail("not a real: \"" + s.substr(0, 40) + "\"");
+    // Appends the character a reference stands for; false when it is not one we know (or,
+    // with the error set, when it names a character that cannot be in a document).
+    bool reference(std::string_view ref, const char* at) {
+        if (ref == "amp") return text_ += '&', true;
+        if (ref == "lt") return text_ += '<', true;
+        if (ref == "gt") return text_ += '>', true;
+        if (ref == "quot") return text_ += '"', true;
+        if (ref == "apos") return text_ += '\'', true;
+        if (ref.size() < 2 || ref[0] != '#') return false;
+        bool hex = ref[1] == 'x';
+        std::string_view digits = ref.substr(hex ? 2 : 1);
+        unsigned code = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+            if (ec == std::errc::result_out_of_range)
+                code = 0x110000;
+            else
+                return false;
         }
-        if (!std::isfinite(v)) return fail("real out of range: \"" + s.substr(0, 40) + "\"");
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            p_ = at;
+            return fail("invalid character reference &" + std::string(ref) + ";");
+        }
+        appendUtf8(text_, code);
+        return true;
+    }
+
+    bool attributes(bool& selfClosing) {
+        if (p_ < end_ && *p_ == '>') return ++p_, selfClosing = false, true;
+        for (;;) {
+            const char* before = p_;
+            skipSpace();
+            if (atEnd()) return fail("document ends inside a tag");
+            if (*p_ == '>') return ++p_, selfClosing = false, true;
+            if (*p_ == '/') {
+                if (p_ + 1 < end_ && p_[1] == '>') return p_ += 2, selfClosing = true, true;
+                return fail("'/' not followed by '>'");
+            }
+            if (p_ == before || name().empty()) return fail("malformed attribute");
+            skipSpace();
+            if (atEnd() || *p_ != '=') return fail("attribute without a value");
+            ++p_;
+            skipSpace();
+            if (atEnd() || (*p_ != '"' && *p_ != '\'')) return fail("attribute value not quoted");
+            char quote = *p_++;
+            const char* close =
+                static_cast<const char*>(std::memchr(p_, quote, static_cast<size_t>(end_ - p_)));
+            if (!close) return fail("document ends inside an attribute");
+            if (std::memchr(p_, '<', static_cast<size_t>(close - p_)))
+                return fail("'<' in an attribute value");
+            p_ = close + 1;
+        }
+    }
+
+    bool startTag() {
+        const char* tagStart = p_;
+        ++p_;
+        std::string_view tag = name();
+        if (tag.empty()) return fail("malformed tag");
+        bool selfClosing = false;
+        if (!attributes(selfClosing)) return false;
+
+        // Built in place on the stack; the frame below it (if any) is its parent.
+        stack_.push_back(Frame{Role::Skip, false, false, 0, tag, nullptr, kNoItem, 0});
+        Frame& frame = stack_.back();
+        Frame* parent = stack_.size() > 1 ? &stack_[stack_.size() - 2] : nullptr;
+        if (!place(frame, parent)) {
+            p_ = tagStart;
+            return false;
+        }
+        if (frame.isValue() && frame.depth > kMaxDepth) {
+            p_ = tagStart;
+            return fail("nesting deeper than " + std::to_string(kMaxDepth));
+        }
+        switch (frame.role) {
+            case Role::Dict:
+                slot(frame).asValueMap();
+                break;
+            case Role::Array:
+                frame.firstItem = items_.size();
+                break;
+            case Role::Fixed:
+                slot(frame) = Value(tag == "true");
+                break;
+            default:
+                break;
+        }
+        collecting_ = collectsText(frame.role);
+        if (collecting_) text_.clear();
+        return selfClosing ? finishTop() : true;
+    }
+
+    // Decides what the new element means from where it stands.
+    bool place(Frame& frame, Frame* parent) {
+        if (!parent) {
+            if (frame.name == "plist") return frame.role = Role::Plist, true;
+            return asValue(frame, &root_, 0);
+        }
+        switch (parent->role) {
+            case Role::Plist:
+                if (parent->filled) return true;  // only the first element is the root value
+                parent->filled = true;
+                return asValue(frame, &root_, 0);
+            case Role::Dict:
+                if (frame.name == "key") {
+                    if (parent->haveKey)
+                        return fail("key \"" +
+                                    excerpt(pendingKey_.data(), pendingKey_.data() + pendingKey_.size()) +
+                                    "\" has no value");
+                    frame.role = Role::Key;
+                    return true;
+                }
+                if (!parent->haveKey) return true;  // not in a value's place: ignored
+                {
+                    parent->haveKey = false;
+                    auto [entry, inserted] = slot(*parent).asValueMap().try_emplace(std::move(pendingKey_));
+                    if (!inserted) entry->second = Value();  // a repeated key: the last value wins
+                    return asValue(frame, &entry->second, parent->depth + 1);
+                }
+            case Role::Array:
+                items_.emplace_back();
+                return asValue(frame, nullptr, parent->depth + 1, items_.size() - 1);
+            default:
+                return true;  // inside text or an ignored element
+        }
+    }
+
+    bool asValue(Frame& frame, Value* target, int depth, size_t item = kNoItem) {
+        frame.role = valueRole(frame.name);
+        if (frame.role == Role::Unknown) return fail("unknown element <" + std::string(frame.name) + ">");
+        frame.target = target;
+        frame.item = item;
+        frame.depth = depth;
+        return true;
+    }
+
+    bool endTag() {
+        const char* tagStart = p_;
+        p_ += 2;
+        if (!stack_.empty()) {
+            std::string_view open = stack_.back().name;
+            if (static_cast<size_t>(end_ - p_) > open.size() && !std::memcmp(p_, open.data(), open.size()) &&
+                p_[open.size()] == '>') {
+                p_ += open.size() + 1;
+                return finishTop();
+            }
+        }
+        std::string_view tag = name();
+        skipSpace();
+        if (atEnd()) return fail("document ends inside a tag");
+        if (*p_ != '>') return fail("malformed end tag");
+        ++p_;
+        if (stack_.empty() || stack_.back().name != tag) {
+            p_ = tagStart;
+            return fail("end tag </" + std::string(tag) + "> does not match" +
+                        (stack_.empty() ? std::string() : " <" + std::string(stack_.back().name) + ">"));
+        }
+        return finishTop();
+    }
+
+    // Completes the element on top of the stack and pops it.
+    bool finishTop() {
+        bool ok = finish(stack_.back(), stack_.size() > 1 ? &stack_[stack_.size() - 2] : nullptr);
+        stack_.pop_back();
+        collecting_ = !stack_.empty() && collectsText(stack_.back().role);
+        return ok;
+    }
+
+    bool finish(const Frame& frame, Frame* parent) {
+        switch (frame.role) {
+            case Role::String:
+                if (!validUtf8(text_)) return fail("invalid UTF-8 in <" + std::string(frame.name) + ">");
+                slot(frame) = Value(std::move(text_));
+                text_.clear();
+                return true;
+            case Role::Key:
+                if (!validUtf8(text_)) return fail("invalid UTF-8 in <key>");
+                pendingKey_.swap(text_);
+                parent->haveKey = true;
+                return true;
+            case Role::Integer:
+                return integer(slot(frame));
+            case Role::Real:
+                return real(slot(frame));
+            case Role::Array: {
+                auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.firstItem);
+                ValueVector vec(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+                items_.erase(first, items_.end());
+                slot(frame) = Value(std::move(vec));
+                return true;
+            }
+            case Role::Dict:
+                if (frame.haveKey)
+                    return fail("key \"" +
+                                excerpt(pendingKey_.data(), pendingKey_.data() + pendingKey_.size()) +
+                                "\" has no value");
+                return true;
+            case Role::Plist:
+                if (!frame.filled) return fail("no root value");
+                return true;
+            default:
+                return true;
+        }
+    }
+
+    bool integer(Value& out) {
+        auto [begin, end] = numberText(text_);
+        int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(begin, end, v);
+        if (begin == end || ptr != end || ec == std::errc::invalid_argument) {
+            return fail("not an integer: \"" + excerpt(begin, end) + "\"");
+        }
+        if (ec == std::errc::result_out_of_range) {
+            return fail("integer out of range: \"" + excerpt(begin, end) + "\"");
+        }
         out = Value(v);
         return true;
     }
 
-    bool readDict(pugi::xml_node node, Value& out, int depth) {
-        ValueMap map;
-        for (pugi::xml_node key = node.child("key"); key; key = key.next_sibling("key")) {
-            std::string k;
-            if (!text(key, k)) return false;
-            pugi::xml_node valueNode = key.next_sibling();
-            if (!valueNode || !std::strcmp(valueNode.name(), "key")) {
-                return fail("key \"" + k + "\" has no value");
-            }
-            Value v;
-            if (!read(valueNode, v, depth + 1)) return false;
-            map[k] = std::move(v);
+    bool real(Value& out) {
+        auto [begin, end] = numberText(text_);
+        double v = 0;
+        auto [ptr, ec] = std::from_chars(begin, end, v);
+        if (begin == end || ptr != end || ec == std::errc::invalid_argument) {
+            return fail("not a real: \"" + excerpt(begin, end) + "\"");
         }
-        out = Value(std::move(map));
+        if (ec == std::errc::result_out_of_range) {
+            if (isOverflow(begin, end)) return fail("real out of range: \"" + excerpt(begin, end) + "\"");
+            v = *begin == '-' ? -0.0 : 0.0;  // too small to represent: reads as zero
+        }
+        if (!std::isfinite(v)) return fail("real out of range: \"" + excerpt(begin, end) + "\"");
+        out = Value(v);
         return true;
     }
 
-    bool readArray(pugi::xml_node node, Value& out, int depth) {
-        ValueVector vec;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) continue;
-            Value v;
-            if (!read(child, v, depth + 1)) return false;
-            vec.push_back(std::move(v));
-        }
-        out = Value(std::move(vec));
-        return true;
-    }
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    std::vector<Frame> stack_;
+    std::vector<Value> items_;  // elements of the open arrays, innermost last
+    bool collecting_ = false;   // the top element gathers its text into text_
+    std::string text_;
+    std::string pendingKey_;
+    Value root_;
+    std::string error_;
+    const char* errorAt_ = nullptr;
 };
-
-// Depth of the element tree, without recursion (pugixml itself parses iteratively).
-int elementDepth(const pugi::xml_document& doc) {
-    int depth = 0, maxDepth = 0;
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        if (node.first_child()) {
-            node = node.first_child();
-            maxDepth = std::max(maxDepth, ++depth);
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-            if (node == doc) return maxDepth;
-        }
-        if (node) node = node.next_sibling();
-    }
-    return maxDepth;
-}
 
 }  // namespace
 
 std::optional<Value> parse(const std::string& xml, const std::string& source) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-        log("[EE] Can't read property list %s: %s at offset %lld", source.c_str(), parsed.description(),
-            static_cast<long long>(parsed.offset));
-        return std::nullopt;
-    }
-    if (elementDepth(doc) > kMaxDepth + 2) {
-        log("[EE] Can't read property list %s: nesting deeper than %d", source.c_str(), kMaxDepth);
-        return std::nullopt;
-    }
-    pugi::xml_node root = doc.child("plist");
-    pugi::xml_node top = root ? root.first_child() : doc.document_element();
-    while (top && top.type() != pugi::node_element) top = top.next_sibling();
-    if (!top) {
-        log("[EE] Can't read property list %s: no root value", source.c_str());
-        return std::nullopt;
-    }
-    Reader reader{source, {}};
-    Value value;
-    if (!reader.read(top, value, 0)) {
-        log("[EE] Can't read property list %s: %s", source.c_str(), reader.error.c_str());
-        return std::nullopt;
+    Parser parser(xml);
+    std::optional<Value> value = parser.run();
+    if (!value) {
+        log("[EE] Can't read property list %s: %s at offset %lld", source.c_str(), parser.error().c_str(),
+            parser.offset());
     }
     return value;
 }
@@ -206,80 +701,225 @@ std::optional<ValueVector> parseVector(const std::string& xml, const std::string
     return std::move(value->asValueVector());
 }
 
-ValueMap readMapFile(const std::string& path) {
+// ---------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::optional<std::string> readDocument(const std::string& path) {
     auto text = FileUtils::readFile(path);
-    if (!text) {
-        log("[EE] Can't read property list %s: no such file", path.c_str());
-        return {};
-    }
+    if (!text) log("[EE] Can't read property list %s: no such file", path.c_str());
+    return text;
+}
+
+}  // namespace
+
+ValueMap readMapFile(const std::string& path) {
+    auto text = readDocument(path);
+    if (!text) return {};
     auto map = parseMap(*text, path);
     return map ? std::move(*map) : ValueMap();
 }
 
 ValueVector readVectorFile(const std::string& path) {
-    auto text = FileUtils::readFile(path);
-    if (!text) {
-        log("[EE] Can't read property list %s: no such file", path.c_str());
-        return {};
-    }
+    auto text = readDocument(path);
+    if (!text) return {};
     auto vec = parseVector(*text, path);
     return vec ? std::move(*vec) : ValueVector();
 }
 
+// ---------------------------------------------------------------------------------------
+// Writing: one element per line, indented with tabs; an element holding only text on one
+// line; an empty one as "<name />".
+
 namespace {
 
-void writeValue(pugi::xml_node parent, const Value& value) {
-    switch (value.getType()) {
-        case Value::Type::Map: {
-            pugi::xml_node dict = parent.append_child("dict");
-            const ValueMap& map = value.asValueMap();
-            std::vector<const ValueMap::value_type*> entries;
-            entries.reserve(map.size());
-            for (const auto& entry : map) entries.push_back(&entry);
-            std::sort(entries.begin(), entries.end(),
-                      [](auto* a, auto* b) { return a->first < b->first; });
-            for (const auto* entry : entries) {
-                dict.append_child("key").text().set(entry->first.c_str());
-                writeValue(dict, entry->second);
+constexpr const char* kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+constexpr const char* kFooter = "</plist>\n";
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Text as XML character data. What the reader would refuse or lose is written so that the
+// file stays readable: invalid UTF-8 and NUL as U+FFFD, a carriage return as "&#13;" (a raw
+// one would read back as a line feed), other control characters as character references.
+void appendEscaped(std::string& out, const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* run = p;
+    auto flush = [&](const unsigned char* upTo) {
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(upTo - run));
+    };
+    while (p < end) {
+        unsigned char c = *p;
+        if (c >= 0x80) {
+            size_t n = sequenceLength(p, end);
+            if (n) {
+                p += n;
+                continue;
             }
-            break;
+            flush(p);
+            out += kReplacement;
+            run = ++p;
+            continue;
         }
-        case Value::Type::Vector: {
-            pugi::xml_node array = parent.append_child("array");
-            for (const Value& v : value.asValueVector()) writeValue(array, v);
-            break;
+        const char* entity = nullptr;
+        char ref[8];
+        switch (c) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '\t':
+            case '\n':
+                break;
+            case 0:
+                entity = kReplacement;
+                break;
+            default:
+                if (c < 0x20) {
+                    std::snprintf(ref, sizeof ref, "&#%02u;", static_cast<unsigned>(c));
+                    entity = ref;
+                }
+                break;
         }
-        case Value::Type::Integer:
-            parent.append_child("integer").text().set(std::to_string(value.asInt64()).c_str());
-            break;
-        case Value::Type::Float:
-        case Value::Type::Double:
-            parent.append_child("real").text().set(formatNumber(value.asDouble()).c_str());
-            break;
-        case Value::Type::Boolean: parent.append_child(value.asBool() ? "true" : "false"); break;
-        case Value::Type::String:
-            parent.append_child("string").text().set(value.asString().c_str());
-            break;
-        case Value::Type::Null: parent.append_child("string"); break;
+        if (!entity) {
+            ++p;
+            continue;
+        }
+        flush(p);
+        out += entity;
+        run = ++p;
     }
+    flush(p);
 }
+
+// Reals that the reader would refuse are written saturated, as the integer conversions do:
+// NaN as 0, infinities as the largest finite double of their sign.
+double writableReal(double v) {
+    if (std::isnan(v)) return 0.0;
+    if (std::isinf(v)) return v > 0 ? DBL_MAX : -DBL_MAX;
+    return v;
+}
+
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void value(const Value& v, int depth) {
+        switch (v.getType()) {
+            case Value::Type::Map:
+                map(v.asValueMap(), depth);
+                break;
+            case Value::Type::Vector:
+                vector(v.asValueVector(), depth);
+                break;
+            case Value::Type::Integer: {
+                char buf[24];
+                auto r = std::to_chars(buf, buf + sizeof buf, v.asInt64());
+                textElement("integer", buf, r.ptr, depth);
+                break;
+            }
+            case Value::Type::Float:
+            case Value::Type::Double: {
+                // A float keeps its own shortest form ("0.1", not the double nearest 0.1f).
+                std::string s = v.getType() == Value::Type::Float && std::isfinite(v.asFloat())
+                                    ? v.asString()
+                                    : formatNumber(writableReal(v.asDouble()));
+                textElement("real", s.data(), s.data() + s.size(), depth);
+                break;
+            }
+            case Value::Type::Boolean:
+                emptyElement(v.asBool() ? "true" : "false", depth);
+                break;
+            case Value::Type::String:
+                stringElement("string", v.asStringRef(), depth);
+                break;
+            case Value::Type::Null:
+                emptyElement("string", depth);
+                break;
+        }
+    }
+
+private:
+    void indent(int depth) { out_.append(static_cast<size_t>(depth), '\t'); }
+
+    void emptyElement(const char* name, int depth) {
+        indent(depth);
+        out_ += '<';
+        out_ += name;
+        out_ += " />\n";
+    }
+
+    void open(const char* name, int depth) {
+        indent(depth);
+        out_ += '<';
+        out_ += name;
+        out_ += '>';
+    }
+
+    void close(const char* name) {
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
+    }
+
+    void textElement(const char* name, const char* begin, const char* end, int depth) {
+        open(name, depth);
+        out_.append(begin, static_cast<size_t>(end - begin));
+        close(name);
+    }
+
+    void stringElement(const char* name, const std::string& text, int depth) {
+        open(name, depth);
+        appendEscaped(out_, text);
+        close(name);
+    }
+
+    void map(const ValueMap& map, int depth) {
+        if (map.empty()) return emptyElement("dict", depth);
+        std::vector<const ValueMap::value_type*> entries;
+        entries.reserve(map.size());
+        for (const auto& entry : map) entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        open("dict", depth);
+        out_ += '\n';
+        for (const auto* entry : entries) {
+            stringElement("key", entry->first, depth + 1);
+            value(entry->second, depth + 1);
+        }
+        indent(depth);
+        close("dict");
+    }
+
+    void vector(const ValueVector& vec, int depth) {
+        if (vec.empty()) return emptyElement("array", depth);
+        open("array", depth);
+        out_ += '\n';
+        for (const Value& v : vec) value(v, depth + 1);
+        indent(depth);
+        close("array");
+    }
+
+    std::string& out_;
+};
 
 }  // namespace
 
 std::string serialize(const Value& root) {
-    pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node doctype = doc.append_child(pugi::node_doctype);
-    doctype.set_value(
-        "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-    pugi::xml_node plist = doc.append_child("plist");
-    plist.append_attribute("version") = "1.0";
-    writeValue(plist, root);
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-    return std::move(out).str();
+    std::string out;
+    out.reserve(4096);
+    out += kHeader;
+    Writer(out).value(root, 1);
+    out += kFooter;
+    return out;
 }
 
 bool writeFile(const Value& root, const std::string& path) {

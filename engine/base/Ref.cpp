@@ -24,11 +24,16 @@ AutoreleasePool& AutoreleasePool::i() {
 }
 
 void AutoreleasePool::drain() {
+    // A drain started by a destructor the drain runs would walk draining_ while it is swapped.
+    assert(!inDrain_ && "AutoreleasePool::drain called while draining");
+    if (inDrain_) return;
+    inDrain_ = true;
     draining_.swap(objects_);
     for (Ref* object : draining_) {
         object->release();
     }
     draining_.clear();
+    inDrain_ = false;
 }
 
 }  // namespace engine

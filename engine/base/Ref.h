@@ -38,20 +38,29 @@ private:
 };
 
 /// Holds the references handed over by autorelease() until drain() at the end of the frame.
+/// Main thread only. Objects still held when the process ends are not released.
 class AutoreleasePool {
 public:
     static AutoreleasePool& i();
+    /// Takes over one reference to object (the same object may be added more than once, one
+    /// reference each time).
     void add(Ref* object) { objects_.push_back(object); }
-    /// Releases every object added so far (objects added while draining wait for the next drain).
+    /// Releases every object added so far, once per add, in the order they were added. Objects
+    /// added while draining (by destructors) wait for the next drain. Calling drain from inside
+    /// a drain is a programming error: it asserts and does nothing.
     void drain();
+    /// Number of references waiting for the next drain.
     size_t size() const { return objects_.size(); }
 
 private:
     std::vector<Ref*> objects_;
     std::vector<Ref*> draining_;  // kept to reuse its capacity: draining allocates nothing
+    bool inDrain_ = false;
 };
 
-/// A retaining pointer: holds one reference to a Ref-derived object while it lives.
+/// A retaining pointer: holds one reference to a Ref-derived object while it lives. Taking a
+/// raw pointer retains it, so `RefPtr<T> p(createAutoreleased<T>())` keeps the object past the
+/// drain; `RefPtr<T>(new T)` would keep the creator's reference as well and leak it.
 template <class T>
 class RefPtr {
 public:
@@ -84,7 +93,9 @@ private:
 };
 
 /// Creates a T with `new (std::nothrow)`, runs init(args...); on success marks it for automatic
-/// release and returns it, otherwise deletes it and returns nullptr. The standard create().
+/// release and returns it (the pool holds the only reference: retain it to keep it), otherwise
+/// deletes it and returns nullptr. The standard create(). init() must not retain or
+/// autorelease the object itself.
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
     T* object = new (std::nothrow) T();

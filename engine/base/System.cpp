@@ -22,42 +22,72 @@ uint32_t realRandom() {
 }
 
 std::string realFormat(const std::string& format, int64_t seconds) {
+    if (format.empty()) return {};
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&t, &local);
-    char buf[256];
-    size_t n = std::strftime(buf, sizeof buf, format.c_str(), &local);
-    return std::string(buf, n);
+    // strftime gives 0 both for "did not fit" and for an empty result: grow a few times, then
+    // settle for the empty string.
+    std::string buf(64 + format.size() * 4, '\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        size_t n = std::strftime(buf.data(), buf.size(), format.c_str(), &local);
+        if (n > 0) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.resize(buf.size() * 4);
+    }
+    return {};
 }
 
-// Replaced only by tests, before workers start (see header).
-std::function<int64_t()> g_clock = realClock;
-std::function<uint32_t()> g_random = realRandom;
-std::function<std::string(const std::string&, int64_t)> g_format = realFormat;
+// The hooks in function-local statics, so that a static object elsewhere may read the clock
+// while the program is still starting. Replaced only by tests, before workers start (header).
+struct Hooks {
+    std::function<int64_t()> clock = realClock;
+    std::function<uint32_t()> random = realRandom;
+    std::function<std::string(const std::string&, int64_t)> format = realFormat;
+};
+
+Hooks& hooks() {
+    static Hooks* h = new Hooks;  // never destroyed: workers may read the clock during exit
+    return *h;
+}
 
 }  // namespace
 
-int64_t nowNanos() { return g_clock(); }
-int64_t nowSeconds() { return nowNanos() / 1'000'000'000; }
-uint32_t random32() { return g_random(); }
-std::string formatLocalTime(const std::string& format, int64_t seconds) { return g_format(format, seconds); }
+int64_t nowNanos() {
+    return hooks().clock();
+}
+int64_t nowSeconds() {
+    return nowNanos() / 1'000'000'000;
+}
+uint32_t random32() {
+    return hooks().random();
+}
+std::string formatLocalTime(const std::string& format, int64_t seconds) {
+    return hooks().format(format, seconds);
+}
 
-void setClock(std::function<int64_t()> nanos) { g_clock = nanos ? std::move(nanos) : realClock; }
-void setRandom(std::function<uint32_t()> random) { g_random = random ? std::move(random) : realRandom; }
+void setClock(std::function<int64_t()> nanos) {
+    hooks().clock = nanos ? std::move(nanos) : realClock;
+}
+void setRandom(std::function<uint32_t()> random) {
+    hooks().random = random ? std::move(random) : realRandom;
+}
 void setTimeFormatter(std::function<std::string(const std::string&, int64_t)> formatter) {
-    g_format = formatter ? std::move(formatter) : realFormat;
+    hooks().format = formatter ? std::move(formatter) : realFormat;
 }
 
 void resetSystem() {
-    g_clock = realClock;
-    g_random = realRandom;
-    g_format = realFormat;
+    hooks() = Hooks();
 }
 
 ManualClock::ManualClock(int64_t startNanos) : now_(startNanos) {
-    setClock([this] { return now_; });
+    setClock([this] { return now_.load(std::memory_order_relaxed); });
 }
 
-ManualClock::~ManualClock() { setClock(nullptr); }
+ManualClock::~ManualClock() {
+    setClock(nullptr);
+}
 
 }  // namespace engine::sys

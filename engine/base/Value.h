@@ -7,13 +7,20 @@
 //                     ("12" -> 12, " -3" -> -3, "12abc" -> 12, "1.9" -> 1; not a number -> 0);
 //                     null, vector, map -> 0.
 //   asFloat/asDouble  numbers converted; boolean 1 or 0; string parsed as a decimal number
-//                     ("2.5" -> 2.5, not a number -> 0); null, vector, map -> 0.
+//                     with '.' as the decimal point in every locale ("2.5" -> 2.5, " 1e3" ->
+//                     1000, "2.5kg" -> 2.5, not a number -> 0; too large -> infinity);
+//                     null, vector, map -> 0.
 //   asBool            numbers: not zero; string: false for "", "0" and "false", else true;
 //                     null, vector, map -> false.
 //   asString          string itself; integer in decimal; float and double in the shortest form
-//                     that reads back the same ("0.5", "3"); boolean "true" / "false";
+//                     that reads back as the same float or double ("0.5", "3", "0.1" for 0.1f,
+//                     "1e+20"; "nan", "inf", "-inf"); boolean "true" / "false";
 //                     null, vector, map -> "".
 //   asValueVector / asValueMap  the contained vector or map, or an empty one for other kinds.
+//
+// Equality: same kind and same content (an integer 1 is not equal to a double 1.0; a NaN is
+// equal to nothing). Copies are deep; a moved-from value is null. Not thread-safe: a value is
+// used by one thread at a time.
 
 #include <cstdint>
 #include <string>
@@ -50,9 +57,7 @@ public:
 
     Type getType() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
-    bool isNumber() const {
-        return type_ == Type::Integer || type_ == Type::Float || type_ == Type::Double;
-    }
+    bool isNumber() const { return type_ == Type::Integer || type_ == Type::Float || type_ == Type::Double; }
 
     int asInt() const;
     int64_t asInt64() const;
@@ -60,6 +65,8 @@ public:
     double asDouble() const;
     bool asBool() const;
     std::string asString() const;
+    /// The contained string without a copy; an empty one for other kinds (no conversion).
+    const std::string& asStringRef() const;
 
     /// The contained vector / map; an empty shared one for other kinds.
     const ValueVector& asValueVector() const;

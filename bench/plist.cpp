@@ -1,0 +1,201 @@
+// Property lists: reading and writing a ~1 MB document through engine::plist against the bare
+// pugixml parse and save of the same text, in one run.
+//
+//   bench_plist --benchmark_counters_tabular=true
+//
+// Plist/Load and Plist/Write run ours and the bare parse/save alternately in every iteration and
+// report both mean times and their ratio (ours / pugixml) as counters; the target is a ratio of at
+// most 2.5. Ours reads into Values and writes from them; the bare side only builds or prints its
+// document tree. The single-sided benchmarks below give bytes per second of each path alone.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Plist.h"
+#include "engine/base/Value.h"
+
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+using Clock = std::chrono::steady_clock;
+
+// A profile-shaped document: many records of strings (Latin and Cyrillic, some needing
+// escapes), integers, reals, booleans and small arrays.
+Value makeDocument() {
+    ValueMap root;
+    ValueVector records;
+    for (int i = 0; i < 2600; ++i) {
+        ValueMap r;
+        r["id"] = Value(int64_t{1'000'000'000'000} + i);
+        r["name"] = Value("Игрок " + std::to_string(i));
+        r["title"] = Value("Track <" + std::to_string(i % 17) + "> & \"friends\"");
+        r["best"] = Value(61.25 + i * 0.001);
+        r["speed"] = Value(0.1f * static_cast<float>(i % 50));
+        r["unlocked"] = Value(i % 3 == 0);
+        r["coins"] = Value(i * 7 - 500);
+        ValueVector laps;
+        for (int k = 0; k < 4; ++k) laps.emplace_back(20.5 + k + i * 0.01);
+        r["laps"] = Value(std::move(laps));
+        records.emplace_back(std::move(r));
+    }
+    root["records"] = Value(std::move(records));
+    root["version"] = Value(3);
+    root["owner"] = Value("Снегирь");
+    return Value(std::move(root));
+}
+
+struct Fixture {
+    Value value = makeDocument();
+    std::string text = engine::plist::serialize(value);
+};
+
+const Fixture& fixture() {
+    static const Fixture f;
+    return f;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool bareParse(const std::string& text, pugi::xml_document& doc) {
+    return static_cast<bool>(
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8));
+}
+
+std::string bareSave(const pugi::xml_document& doc) {
+    StringWriter writer;
+    doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    return std::move(writer.out);
+}
+
+void setRatioCounters(benchmark::State& state, double oursMs, double bareMs) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(fixture().text.size());
+    state.counters["ours_ms"] = oursMs / n;
+    state.counters["pugixml_ms"] = bareMs / n;
+    state.counters["ratio"] = oursMs / bareMs;
+}
+
+// Loading includes dropping the result again (our value tree, pugixml's document): both are
+// part of what a load costs the program. The counters ending in _kept leave that out.
+void PlistLoad(benchmark::State& state) {
+    const std::string& text = fixture().text;
+    double ours = 0, oursFree = 0, bare = 0, bareFree = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto map = std::make_unique<std::optional<ValueMap>>(engine::plist::parseMap(text, "bench"));
+        benchmark::DoNotOptimize(map.get());
+        ours += msSince(start);
+        if (!*map) state.SkipWithError("our parse failed");
+        start = Clock::now();
+        map.reset();
+        oursFree += msSince(start);
+
+        start = Clock::now();
+        auto doc = std::make_unique<pugi::xml_document>();
+        bool ok = bareParse(text, *doc);
+        benchmark::DoNotOptimize(doc.get());
+        bare += msSince(start);
+        if (!ok) state.SkipWithError("pugixml parse failed");
+        start = Clock::now();
+        doc.reset();
+        bareFree += msSince(start);
+    }
+    setRatioCounters(state, ours + oursFree, bare + bareFree);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_kept_ms"] = ours / n;
+    state.counters["ratio_kept"] = ours / bare;
+}
+BENCHMARK(PlistLoad)->Name("Plist/Load")->Unit(benchmark::kMillisecond);
+
+void PlistWrite(benchmark::State& state) {
+    const Value& value = fixture().value;
+    pugi::xml_document doc;
+    bareParse(fixture().text, doc);
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::string text = engine::plist::serialize(value);
+        benchmark::DoNotOptimize(text);
+        ours += msSince(start);
+
+        start = Clock::now();
+        std::string bareText = bareSave(doc);
+        benchmark::DoNotOptimize(bareText);
+        bare += msSince(start);
+    }
+    setRatioCounters(state, ours, bare);
+}
+BENCHMARK(PlistWrite)->Name("Plist/Write")->Unit(benchmark::kMillisecond);
+
+void OursParse(benchmark::State& state) {
+    const std::string& text = fixture().text;
+    for (auto _ : state) {
+        auto map = engine::plist::parseMap(text, "bench");
+        benchmark::DoNotOptimize(map);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(OursParse)->Name("Plist/parseMap")->Unit(benchmark::kMillisecond);
+
+void BareParse(benchmark::State& state) {
+    const std::string& text = fixture().text;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(bareParse(text, doc));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BareParse)->Name("Pugixml/load_buffer")->Unit(benchmark::kMillisecond);
+
+void OursSerialize(benchmark::State& state) {
+    const Value& value = fixture().value;
+    for (auto _ : state) {
+        std::string text = engine::plist::serialize(value);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture().text.size()));
+}
+BENCHMARK(OursSerialize)->Name("Plist/serialize")->Unit(benchmark::kMillisecond);
+
+void BareSave(benchmark::State& state) {
+    pugi::xml_document doc;
+    bareParse(fixture().text, doc);
+    for (auto _ : state) {
+        std::string text = bareSave(doc);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture().text.size()));
+}
+BENCHMARK(BareSave)->Name("Pugixml/save")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Freed memory stays with the process, as in a game that has been running a while. Without
+// this, glibc hands the megabytes of each iteration back to the kernel and takes them again in
+// the next, and the figures measure page faults (several times the parse itself on a VM), not
+// the code.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

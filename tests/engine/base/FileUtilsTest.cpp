@@ -1,0 +1,261 @@
+#include "engine/base/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+using engine::FileUtils;
+using engine::LogCapture;
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the test's lifetime (or removes it), then puts it back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvGuard() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct FaultGuard {
+    explicit FaultGuard(size_t afterBytes) { FileUtils::setWriteFaultForTests(afterBytes); }
+    ~FaultGuard() { FileUtils::setWriteFaultForTests(std::nullopt); }
+};
+
+// A temporary folder and the file singleton's settings, both restored afterwards.
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "fileutils-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        oldRoot_ = files().assetRoot();
+        oldPaths_ = files().searchPaths();
+    }
+    void TearDown() override {
+        files().setAssetRoot(oldRoot_);
+        files().setSearchPaths(oldPaths_);
+        files().setWritablePath("");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static FileUtils& files() { return FileUtils::i(); }
+
+    void write(const std::string& relative, const std::string& content) {
+        fs::path path = dir_ + relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    // Names in a folder, sorted.
+    static std::vector<std::string> listing(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir_;
+    std::string oldRoot_;
+    std::vector<std::string> oldPaths_;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreAppendedInOrder) {
+    files().setSearchPaths({"first"});
+    files().addSearchPath("res");
+    files().addSearchPath("/abs/extra/");
+    files().addSearchPath("res");
+    EXPECT_EQ(files().searchPaths(), (std::vector<std::string>{"first/", "res/", "/abs/extra/", "res/"}));
+    files().setSearchPaths({});
+    EXPECT_TRUE(files().searchPaths().empty());
+}
+
+TEST_F(FileUtilsTest, ResolvesAgainstTheAssetRootThenEachSearchPathInOrder) {
+    write("root/a.txt", "root a");
+    write("root/res/a.txt", "res a");
+    write("root/res/b.txt", "res b");
+    write("root/more/b.txt", "more b");
+    write("root/more/c.txt", "more c");
+    write("root/res/img/d.png", "res img d");
+    write("elsewhere/e.txt", "absolute e");
+    fs::create_directories(dir_ + "root/res/folder");
+
+    files().setAssetRoot(dir_ + "root");  // the '/' is added
+    EXPECT_EQ(files().assetRoot(), dir_ + "root/");
+    files().setSearchPaths({});
+    files().addSearchPath("res");
+    files().addSearchPath("more/");
+    files().addSearchPath(dir_ + "elsewhere");
+
+    EXPECT_EQ(files().fullPathForFilename("a.txt"), dir_ + "root/a.txt");
+    EXPECT_EQ(files().fullPathForFilename("b.txt"), dir_ + "root/res/b.txt");
+    EXPECT_EQ(files().fullPathForFilename("c.txt"), dir_ + "root/more/c.txt");
+    EXPECT_EQ(files().fullPathForFilename("img/d.png"), dir_ + "root/res/img/d.png");
+    EXPECT_EQ(files().fullPathForFilename("e.txt"), dir_ + "elsewhere/e.txt");
+    EXPECT_EQ(files().fullPathForFilename("missing.txt"), "");
+    EXPECT_EQ(files().fullPathForFilename("folder"), "") << "a folder is not a file";
+    EXPECT_EQ(files().fullPathForFilename(""), "");
+}
+
+TEST_F(FileUtilsTest, AbsoluteNamesAreTakenAsTheyStand) {
+    write("root/x.txt", "x");
+    files().setAssetRoot(dir_ + "root/");
+    files().setSearchPaths({"."});
+    EXPECT_EQ(files().fullPathForFilename(dir_ + "root/x.txt"), dir_ + "root/x.txt");
+    EXPECT_EQ(files().fullPathForFilename(dir_ + "other/x.txt"), "")
+        << "a missing absolute name is not looked up in the search paths";
+}
+
+TEST_F(FileUtilsTest, ExistenceChecks) {
+    write("file.txt", "x");
+    fs::create_directories(dir_ + "folder");
+    fs::create_symlink(dir_ + "file.txt", dir_ + "link.txt");
+    EXPECT_TRUE(FileUtils::isFileExist(dir_ + "file.txt"));
+    EXPECT_TRUE(FileUtils::isFileExist(dir_ + "link.txt"));
+    EXPECT_FALSE(FileUtils::isFileExist(dir_ + "folder"));
+    EXPECT_FALSE(FileUtils::isFileExist(dir_ + "missing"));
+    EXPECT_TRUE(FileUtils::isDirectoryExist(dir_ + "folder"));
+    EXPECT_FALSE(FileUtils::isDirectoryExist(dir_ + "file.txt"));
+    EXPECT_FALSE(FileUtils::isDirectoryExist(dir_ + "missing"));
+}
+
+TEST_F(FileUtilsTest, ReadFileGivesTheWholeContentByteForByte) {
+    std::string binary("a\0b\r\n\xFF\xD0\x98", 8);
+    binary += std::string(100'000, 'z');
+    write("data.bin", binary);
+    write("empty.txt", "");
+    fs::create_directories(dir_ + "folder");
+
+    EXPECT_EQ(FileUtils::readFile(dir_ + "data.bin"), binary);
+    EXPECT_EQ(FileUtils::readFile(dir_ + "empty.txt"), std::string());
+    EXPECT_EQ(FileUtils::readFile(dir_ + "missing.txt"), std::nullopt);
+    EXPECT_EQ(FileUtils::readFile(dir_ + "folder"), std::nullopt);
+}
+
+TEST_F(FileUtilsTest, ReadFileReadsFilesThatReportNoSize) {
+    // Pseudo-files report a size of 0 but have content.
+    const std::string path = "/proc/self/status";
+    if (!FileUtils::isFileExist(path)) GTEST_SKIP() << "no " << path;
+    auto text = FileUtils::readFile(path);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Name:"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, CreateDirectories) {
+    EXPECT_TRUE(FileUtils::createDirectories(dir_ + "a/b/c"));
+    EXPECT_TRUE(FileUtils::isDirectoryExist(dir_ + "a/b/c"));
+    EXPECT_TRUE(FileUtils::createDirectories(dir_ + "a/b/c")) << "an existing folder is fine";
+
+    write("file", "x");
+    LogCapture log;
+    EXPECT_FALSE(FileUtils::createDirectories(dir_ + "file/sub"));
+    ASSERT_EQ(log.count("[EE]"), 1);
+    EXPECT_TRUE(log.contains(dir_ + "file/sub"));
+}
+
+TEST_F(FileUtilsTest, WritablePathFollowsXdgDataHome) {
+    EnvGuard xdg("XDG_DATA_HOME", (dir_ + "xdg").c_str());
+    EnvGuard home("HOME", (dir_ + "home").c_str());
+    files().setWritablePath("");
+    EXPECT_EQ(files().writablePath(), dir_ + "xdg/frostvale/");
+    EXPECT_TRUE(FileUtils::isDirectoryExist(dir_ + "xdg/frostvale"));
+
+    ::setenv("XDG_DATA_HOME", (dir_ + "changed").c_str(), 1);
+    EXPECT_EQ(files().writablePath(), dir_ + "xdg/frostvale/") << "chosen once";
+}
+
+TEST_F(FileUtilsTest, WritablePathFallsBackToHome) {
+    EnvGuard home("HOME", (dir_ + "home").c_str());
+    const char* xdgValues[] = {nullptr, "", "relative/data"};
+    for (const char* value : xdgValues) {
+        EnvGuard xdg("XDG_DATA_HOME", value);
+        files().setWritablePath("");
+        EXPECT_EQ(files().writablePath(), dir_ + "home/.local/share/frostvale/")
+            << (value ? value : "(unset)");
+        EXPECT_TRUE(FileUtils::isDirectoryExist(dir_ + "home/.local/share/frostvale"));
+    }
+}
+
+TEST_F(FileUtilsTest, SetWritablePathIsUsedAsItStands) {
+    files().setWritablePath(dir_ + "chosen");
+    EXPECT_EQ(files().writablePath(), dir_ + "chosen/");
+    EXPECT_TRUE(FileUtils::isDirectoryExist(dir_ + "chosen"));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheContent) {
+    const std::string path = dir_ + "user.plist";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "first version"));
+    EXPECT_EQ(FileUtils::readFile(path), "first version");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "second"));
+    EXPECT_EQ(FileUtils::readFile(path), "second");
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"user.plist"}) << "no temporary file is left";
+}
+
+TEST_F(FileUtilsTest, AWriteFailingHalfwayLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string path = dir_ + "user.plist";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "the old profile"));
+    const std::string big(64 * 1024, 'n');
+    {
+        FaultGuard fault(1000);
+        LogCapture log;
+        EXPECT_FALSE(FileUtils::writeFileAtomically(path, big));
+        EXPECT_FALSE(FileUtils::writeFileAtomically(path, big)) << "the fault lasts until it is lifted";
+        auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "[EE] Can't write " + path + ": No space left on device");
+        EXPECT_EQ(FileUtils::readFile(path), "the old profile");
+        EXPECT_EQ(listing(dir_), std::vector<std::string>{"user.plist"});
+        EXPECT_TRUE(FileUtils::writeFileAtomically(path, std::string(1000, 's')))
+            << "data within the limit still goes through";
+    }
+    EXPECT_TRUE(FileUtils::writeFileAtomically(path, big));
+    EXPECT_EQ(FileUtils::readFile(path), big);
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"user.plist"});
+}
+
+TEST_F(FileUtilsTest, AWriteThatCannotRenameLeavesNoTemporaryFile) {
+    fs::create_directories(dir_ + "taken/inside");
+    LogCapture log;
+    EXPECT_FALSE(FileUtils::writeFileAtomically(dir_ + "taken", "data"));
+    EXPECT_EQ(log.count("[EE] Can't write " + dir_ + "taken"), 1);
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"taken"});
+}
+
+TEST_F(FileUtilsTest, AWriteIntoAMissingFolderFailsWithOneLine) {
+    LogCapture log;
+    EXPECT_FALSE(FileUtils::writeFileAtomically(dir_ + "missing/user.plist", "data"));
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[EE] Can't write " + dir_ + "missing/user.plist: No such file or directory");
+    EXPECT_FALSE(FileUtils::isDirectoryExist(dir_ + "missing"));
+}
+
+}  // namespace
