@@ -3,6 +3,12 @@
 // Owned by the Director. Main thread only. Scheduling or unscheduling from inside a scheduled
 // callback is safe: additions start with the next frame, removals take effect at once (a
 // removed entry is not called again) and are swept after the walk.
+//
+// Order within a frame: every per-frame update in the order it was scheduled, then every
+// named schedule in the order it was scheduled. Deterministic: nothing depends on addresses.
+// Allocation: scheduling allocates; a frame of already scheduled work allocates nothing.
+// Timing: times are summed in double precision and a schedule is due when its time is reached
+// within a microsecond, so that 30 frames of 1/60 s make exactly one 0.5 s interval.
 
 #include <functional>
 #include <memory>
@@ -26,25 +32,35 @@ public:
     void unscheduleUpdate(Node* target);
 
     /// Calls fn every `interval` seconds (0 = every frame) for `repeat` + 1 times
-    /// (kRepeatForever = without end), after an initial `delay`. One schedule per
-    /// (target, key): scheduling the same pair again replaces the interval and the function.
+    /// (kRepeatForever = without end). The first call comes once `delay` seconds have passed
+    /// (delay 0: once `interval` has passed; both 0: the next frame). fn receives the seconds
+    /// since its previous call (since scheduling, for the first). One schedule per
+    /// (target, key): scheduling the same pair again replaces it (function, interval, repeat,
+    /// delay, and its time starts again). `paused` = true pauses the target (as pauseTarget);
+    /// false leaves the target's pause state as it is. A null fn schedules nothing.
     static constexpr unsigned kRepeatForever = ~0u;
-    void schedule(Callback fn, const void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback fn, const void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(Callback fn, const void* target, float interval, const std::string& key) {
         schedule(std::move(fn), target, interval, kRepeatForever, 0, false, key);
     }
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
-    /// Removes the per-frame update and every named schedule of the target.
+    /// Removes the per-frame update and every named schedule of the target, and forgets its
+    /// pause state (a destroyed node's address may be reused by a new one).
     void unscheduleAllForTarget(const void* target);
+    /// Removes everything (director reset). Functions are destroyed after the tables are empty,
+    /// so that destructors they trigger may call the scheduler again.
+    void unscheduleAll();
 
-    /// A paused target's update and schedules are skipped (nodes off the screen).
+    /// A paused target's update and schedules are skipped (nodes off the screen); their time
+    /// does not run while paused. The pause state of a target with nothing scheduled is kept
+    /// until it is resumed or unscheduleAllForTarget forgets it.
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 
-    /// Runs one frame of updates and schedules. Called by the Director.
+    /// Runs one frame of updates and schedules. Called by the Director; not re-entrant.
     void update(float dt);
 
 private:
