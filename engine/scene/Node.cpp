@@ -135,10 +135,12 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
+    // Out of the list before any callback: an onExit that removes siblings (or the child
+    // itself) must not shift the index we erase at, nor detach the child twice.
     Node* child = children_[index];
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent_ = nullptr;
     child->release();
 }
@@ -244,7 +246,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     Director::i().getScheduler().unscheduleAllForTarget(this);
-    for (Node* child : children_) child->cleanup();
+    // By index: releasing a stopped action may destroy what it captured and change the list.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
 }
 
 // --- actions and schedules --------------------------------------------------------------
