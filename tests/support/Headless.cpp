@@ -1,0 +1,113 @@
+#include "tests/support/Headless.h"
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+
+namespace testsupport {
+
+using engine::Director;
+using engine::Vec2;
+
+Headless::Headless() : Headless(Options{}) {}
+
+Headless::Headless(const Options& options) {
+    engine::setLogToStderr(false);
+    Director::resetForTests();
+    Director& director = Director::i();
+    director.setFrameSize(options.frame);
+    if (options.design.width > 0 && options.design.height > 0) {
+        director.setDesignResolutionSize(options.design.width, options.design.height,
+                                         engine::ResolutionPolicy::FixedHeight);
+    }
+    engine::View::setFactory(
+        [frame = options.frame](const std::string& title, const engine::Rect&, float zoom) {
+            return std::make_unique<engine::HeadlessView>(title, frame, zoom);
+        });
+}
+
+Headless::~Headless() {
+    Director::resetForTests();
+    engine::View::setFactory(nullptr);
+    engine::setLogToStderr(true);
+}
+
+Director& Headless::director() const {
+    return Director::i();
+}
+
+void Headless::runFrames(int n) {
+    constexpr int64_t kSecond = 1'000'000'000;
+    for (int i = 0; i < n; ++i) {
+        // Whole nanoseconds that add up to exactly one second every 60 frames.
+        int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
+        ++frames_;
+        clock_.advance(step);
+        Director& director = Director::i();
+        if (director.isAnimating()) director.mainLoop(static_cast<float>(kFrameSeconds));
+    }
+}
+
+void Headless::runFor(double seconds) {
+    runFrames(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9)));
+}
+
+bool Headless::settle(int maxFrames) {
+    for (int i = 0; i < maxFrames && Director::i().isSceneChanging(); ++i) runFrames(1);
+    return !Director::i().isSceneChanging();
+}
+
+bool Headless::launch(engine::Application& app) {
+    (void)app.getGLContextAttrs();
+    return app.applicationDidFinishLaunching();
+}
+
+void Headless::touchDown(Vec2 point, int id) {
+    engine::TouchInput::i().touchBegan(id, point);
+}
+void Headless::touchMove(Vec2 point, int id) {
+    engine::TouchInput::i().touchMoved(id, point);
+}
+void Headless::touchUp(Vec2 point, int id) {
+    engine::TouchInput::i().touchEnded(id, point);
+}
+
+void Headless::tap(Vec2 point, int id) {
+    touchDown(point, id);
+    runFrames(1);
+    touchUp(point, id);
+    runFrames(1);
+}
+
+engine::Node* Headless::findNode(const std::string& path) const {
+    engine::Scene* scene = Director::i().getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
+    engine::Node* node = scene;
+    std::istringstream steps(path);
+    std::string name;
+    while (node && std::getline(steps, name, '/')) {
+        if (!name.empty()) node = node->findDescendant(name);
+    }
+    return node == scene ? nullptr : node;
+}
+
+bool Headless::tapNode(const std::string& path, int id) {
+    engine::Node* node = findNode(path);
+    if (!node || !node->isRunning()) return false;
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    engine::Size size = node->getContentSize();
+    tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), id);
+    return true;
+}
+
+}  // namespace testsupport
