@@ -530,6 +530,12 @@ TEST_F(ContentSoundPlay, EffectsDecodePlayAndEndWhileTheSkiLoopGoesOn) {
         ASSERT_EQ(sound.getLength(ms), Result::Ok);
         EXPECT_GE(ms, 50u) << s.name;
         EXPECT_LE(ms, 3000u) << s.name << ": effects are short";
+        if (s.loops) {
+            // The loop is cut at 2.4 s; the decoder trims LAME's delay and padding, so nothing
+            // but the sound itself lies between the end of one pass and the start of the next.
+            EXPECT_GE(ms, 2399u);
+            EXPECT_LE(ms, 2400u);
+        }
         engine::audio::Channel c;
         ASSERT_EQ(system_->playSound(sound, c), Result::Ok) << s.name;
         EXPECT_TRUE(playing(c)) << s.name;
