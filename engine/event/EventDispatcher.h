@@ -1,6 +1,20 @@
 #pragma once
 // Dispatches touch events to listeners. Owned by the Director. Main thread only.
-// (The listener kinds and dispatch order are declared in the touch event headers.)
+//
+// Order of one event: fixed-priority listeners below 0 (lowest first), then the scene-graph
+// listeners of the running scene with the node drawn on top first (higher z before lower, later
+// siblings before earlier ones, children before their parent, children with negative z after
+// it; listeners of one node in the order they were added), then fixed priorities above 0. Each
+// touch goes through the one-by-one listeners in that order until one that claimed it swallows
+// it; the touches nobody swallowed then go to the all-at-once listeners (see EventListener.h).
+// The order is worked out afresh for every event from the nodes' places in the tree, so tree
+// and z changes between events always count.
+//
+// Handlers may add and remove listeners and nodes (even their own): an added listener takes
+// part from the next event; a removed one, or one whose node is destroyed, hears nothing more.
+// A listener that is removed, or whose node leaves the screen, forgets the touches it claimed:
+// it hears no move or end of them even when it comes back while the finger is still down.
+// Once warm, dispatching allocates nothing.
 
 #include <memory>
 
@@ -8,6 +22,7 @@ namespace engine {
 
 class Node;
 class EventListener;
+class EventListenerTouchOneByOne;
 struct TouchEvent;
 
 class EventDispatcher {
@@ -31,6 +46,9 @@ public:
     void dispatchTouchEvent(TouchEvent& event);
 
 private:
+    static void dropClaims(EventListener* listener);
+    static void dropClaim(EventListenerTouchOneByOne* listener, int touchId);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
