@@ -1,12 +1,19 @@
 #pragma once
 // A text label: UTF-8 text in a font of the given size and colour, optionally wrapped to a
-// text-area width, aligned, with a drop shadow. Its content size is the laid-out text's size.
+// text-area width, aligned, with a drop shadow. Its content size is the laid-out text's size
+// (the text area's width, and its height when given, if set). Anchor point (0.5, 0.5).
 // Every setter measures the text at once, so the content size is always current; the pixels
 // are rendered lazily, once per change of text or style, into a texture the label keeps:
 // drawing an unchanged label costs one quad (plus one for the shadow). Without a drawing
 // renderer nothing is rendered, but sizes are still measured with the real font.
+// Lines break at '\n' and, with a text-area width, between words (a word wider than the area
+// is broken between characters). Fonts come from the FontCache; a missing or unreadable font
+// is logged once, and the label then has size 0 and draws nothing. The glyphs are drawn in
+// the text colour tinted by the node colour; the shadow is the same glyphs in the shadow
+// colour, moved by the offset (blur radius 0: a sharp shadow). Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -41,8 +48,13 @@ public:
     void setHorizontalAlignment(TextHAlignment alignment);
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    /// Offset in design units (x right, y up). Only blur radius 0 is drawn; others draw as 0.
     void enableShadow(Color4B color, Size offset, int blurRadius = 0);
     void disableShadow();
+    bool isShadowEnabled() const { return shadow_; }
+    /// Number of laid-out lines (0 for empty text or a missing font).
+    size_t getLineCount() const { return lines_.size(); }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -50,8 +62,11 @@ public:
     unsigned getRenderCount() const { return renderCount_; }
 
 protected:
-    /// Measures the text with the current style and sets the content size.
+    /// Measures the text with the current style, breaks it into lines and sets the content
+    /// size; the pixels are rendered again at the next draw.
     void relayout();
+    /// Rasterises the lines into texture_ (white glyphs; colours come from the quads).
+    void renderText();
 
     std::string text_;
     std::string fontFile_;
@@ -63,9 +78,14 @@ protected:
     bool shadow_ = false;
     Color4B shadowColor_{0, 0, 0, 128};
     Size shadowOffset_{2, -2};
-    mutable bool dirty_ = true;
-    mutable RefPtr<Texture> texture_;
-    mutable unsigned renderCount_ = 0;
+    int blurRadius_ = 0;
+    std::vector<std::string> lines_;        // laid out by relayout()
+    std::vector<int> lineWidths_;           // pixels
+    int lineSkip_ = 0;                      // pixels from one line's top to the next
+    int blockWidth_ = 0, blockHeight_ = 0;  // the rendered text's pixels
+    bool dirty_ = true;
+    RefPtr<Texture> texture_;
+    unsigned renderCount_ = 0;
 };
 
 }  // namespace engine

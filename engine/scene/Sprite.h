@@ -1,7 +1,9 @@
 #pragma once
 // A node that shows a texture, or a rectangle of one. Content size = the rectangle's size in
-// design units; anchor point (0.5, 0.5). Tinted by its colour, faded by its displayed opacity.
-// A sprite without a texture draws nothing (a missing image file logs once in the cache).
+// design units (an explicit setContentSize afterwards stretches the rectangle over it); anchor
+// point (0.5, 0.5). Tinted by its colour, faded by its displayed opacity; normal alpha blending.
+// A sprite without a texture draws nothing and has size 0 (a missing image file logs once in
+// the TextureCache). Files go through the TextureCache, so sprites of one file share a texture.
 
 #include <string>
 
@@ -10,6 +12,7 @@
 
 namespace engine {
 
+class SpriteFrame;
 class Texture;
 
 class Sprite : public Node {
@@ -19,6 +22,11 @@ public:
     /// sprite with no texture (never nullptr) and one log line naming the file.
     static Sprite* create(const std::string& file);
     static Sprite* createWithTexture(Texture* texture);
+    /// A sprite of the frame (its texture and rectangle); a null frame gives no texture.
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    /// A sprite of the SpriteFrameCache's frame of that name; an unknown name gives no texture
+    /// and one log line.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
     const char* className() const override { return "Sprite"; }
@@ -26,12 +34,16 @@ public:
     /// Shows the image file (whole); keeps the content size in step.
     void setTexture(const std::string& file);
     void setTexture(Texture* texture);
+    /// Shows the frame's texture and rectangle.
+    void setSpriteFrame(SpriteFrame* frame);
     Texture* getTexture() const { return texture_.get(); }
     /// The part of the texture shown, in texture pixels (origin top-left).
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect_; }
     void setFlippedX(bool flipped) { flipX_ = flipped; }
     void setFlippedY(bool flipped) { flipY_ = flipped; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
     /// Blending is always normal alpha blending.
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

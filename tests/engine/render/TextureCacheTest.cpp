@@ -1,0 +1,207 @@
+// The texture cache: shared textures, failures logged once, background loads that complete on
+// the main thread. Suites start with "TextureCache" (they run under ThreadSanitizer).
+
+#include "engine/render/TextureCache.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/base/MainQueue.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::MainQueue;
+using engine::Texture;
+using engine::TextureCache;
+using namespace std::chrono_literals;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+
+class TextureCacheTest : public rendertest::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        MainQueue::i().drain();  // nothing of an earlier test may run here
+    }
+    void useNullRenderer() { engine::Director::i().setRenderer(&null_); }
+    engine::NullRenderer null_;
+};
+
+TEST_F(TextureCacheTest, SharesOneTexturePerFileAndKnowsItsSizeHeadless) {
+    useNullRenderer();
+    writePng("img/red.png", 30, 20, kRed);
+    writePng("img/Track/map_0", 16, 16, kRed);  // tiles are named without an extension
+    TextureCache& cache = TextureCache::i();
+    Texture* first = cache.addImage("img/red.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.addImage("img/red.png"), first);
+    EXPECT_EQ(cache.addImage(dir_.file("img/red.png")), first) << "the full path is the same file";
+    EXPECT_EQ(cache.getTextureForKey("img/red.png"), first);
+    EXPECT_EQ(first->getPixelsWide(), 30);
+    EXPECT_EQ(first->getPixelsHigh(), 20);
+    EXPECT_EQ(first->getContentSize(), engine::Size(30, 20));
+    Texture* tile = cache.addImage("img/Track/map_0");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->getPixelsWide(), 16);
+
+    engine::Sprite* a = engine::Sprite::create("img/red.png");
+    engine::Sprite* b = engine::Sprite::create("img/red.png");
+    EXPECT_EQ(a->getTexture(), first);
+    EXPECT_EQ(b->getTexture(), first);
+    EXPECT_EQ(a->getContentSize(), engine::Size(30, 20)) << "sizes are known without drawing";
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, MissingOrCorruptImageLogsOneLineAndDrawsNothing) {
+    ASSERT_TRUE(dir_.write("img/broken.png", "not a picture at all"));
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"img/missing.png", "[EE] TextureCache: image file \"img/missing.png\" not found"},
+        {"img/broken.png", "[EE] TextureCache: cannot decode image file \"img/broken.png\""},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        engine::Sprite* sprite = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            sprite = engine::Sprite::create(c.file);
+            ASSERT_TRUE(sprite) << "a sprite even without its image";
+            sprite->setPosition(100, 100);
+            scene()->addChild(sprite);
+            sprite->setTexture(c.file);  // asked again, as a timeline would
+        }
+        frame(3);
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), engine::Size());
+        EXPECT_EQ(log().count(c.line), 1) << c.file;
+        EXPECT_EQ(log().count("[EE]"), 1) << c.file;
+        EXPECT_EQ(renderer_->getStats().quads, 0u);
+    }
+}
+
+TEST_F(TextureCacheTest, AFileThatAppearsLaterLoads) {
+    EXPECT_EQ(TextureCache::i().addImage("img/late.png"), nullptr);
+    writePng("img/late.png", 4, 4, kRed);
+    EXPECT_NE(TextureCache::i().addImage("img/late.png"), nullptr);
+    EXPECT_EQ(log().count("late.png"), 1);
+}
+
+TEST_F(TextureCacheTest, RemovingFromTheCacheLeavesSpritesTheirTexture) {
+    writePng("img/red.png", 40, 40, kRed);
+    engine::Sprite* sprite = engine::Sprite::create("img/red.png");
+    sprite->setPosition(100, 100);
+    scene()->addChild(sprite);
+    TextureCache::i().removeTextureForKey("img/red.png");
+    EXPECT_EQ(TextureCache::i().getTextureForKey("img/red.png"), nullptr);
+    engine::AutoreleasePool::i().drain();
+    frame();
+    EXPECT_TRUE(rendertest::near(at(100, 100), kRed));
+    Texture* fresh = TextureCache::i().addImage("img/red.png");
+    EXPECT_NE(fresh, sprite->getTexture()) << "a new load after removal";
+    TextureCache::i().removeAllTextures();
+    EXPECT_EQ(TextureCache::i().getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadWhenTheQueueDrains) {
+    writePng("img/Track/map_7", 32, 32, kRed);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int calls = 0;
+    Texture* got[2] = {nullptr, nullptr};
+    std::thread::id ranOn;
+    auto callback = [&](int slot) {
+        return [&, slot](Texture* t) {
+            got[slot] = t;
+            ranOn = std::this_thread::get_id();
+            ++calls;
+        };
+    };
+    TextureCache::i().addImageAsync("img/Track/map_7", callback(0));
+    TextureCache::i().addImageAsync("img/Track/map_7", callback(1));  // shares the decode
+    EXPECT_EQ(TextureCache::i().getPendingAsyncCount(), 1u);
+    ASSERT_TRUE(TextureCache::i().waitForAsyncDecodes(10s));
+    EXPECT_EQ(calls, 0) << "nothing runs before the main queue drains";
+    EXPECT_EQ(TextureCache::i().getTextureForKey("img/Track/map_7"), nullptr);
+    EXPECT_EQ(MainQueue::i().drain(), 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ranOn, mainThread);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(got[0]->getPixelsWide(), 32);
+    EXPECT_EQ(TextureCache::i().getTextureForKey("img/Track/map_7"), got[0]);
+    EXPECT_EQ(TextureCache::i().getPendingAsyncCount(), 0u);
+
+    // A cached file still answers through the queue, never inside the call.
+    Texture* again = nullptr;
+    TextureCache::i().addImageAsync("img/Track/map_7", [&](Texture* t) { again = t; });
+    EXPECT_EQ(again, nullptr);
+    MainQueue::i().drain();
+    EXPECT_EQ(again, got[0]);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsThroughTheDirectorFrame) {
+    writePng("img/Track/map_1", 8, 8, kRed);
+    writePng("img/Track/map_2", 8, 8, kRed);
+    ASSERT_TRUE(dir_.write("img/Track/map_3", "garbage"));
+    std::vector<std::string> done;
+    for (const char* file : {"img/Track/map_1", "img/Track/map_2", "img/Track/map_3", "img/Track/map_4"}) {
+        TextureCache::i().addImageAsync(
+            file, [&done, file](Texture* t) { done.push_back(std::string(file) + (t ? " ok" : " none")); });
+    }
+    ASSERT_TRUE(TextureCache::i().waitForAsyncDecodes(10s));
+    frame();  // the frame drains the main queue
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, (std::vector<std::string>{"img/Track/map_1 ok", "img/Track/map_2 ok",
+                                              "img/Track/map_3 none", "img/Track/map_4 none"}));
+    EXPECT_EQ(log().count("[EE] TextureCache: cannot decode image file \"img/Track/map_3\""), 1);
+    EXPECT_EQ(log().count("[EE] TextureCache: image file \"img/Track/map_4\" not found"), 1);
+}
+
+TEST_F(TextureCacheTest, ResetDropsLoadsInFlight) {
+    writePng("img/Track/map_5", 8, 8, kRed);
+    std::atomic<int> calls{0};
+    TextureCache::i().addImageAsync("img/Track/map_5", [&](Texture*) { ++calls; });
+    TextureCache::i().addImageAsync("img/none.png", [&](Texture*) { ++calls; });
+    TextureCache::resetForTests();  // waits for the worker to stop
+    MainQueue::i().drain();
+    EXPECT_EQ(calls.load(), 0);
+    EXPECT_EQ(TextureCache::i().getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, SpriteFramesNameRectanglesOfATexture) {
+    writePng("img/sheet.png", 64, 32, [](int x, int) { return x < 32 ? kRed : Color4B{0, 255, 0, 255}; });
+    Texture* sheet = TextureCache::i().addImage("img/sheet.png");
+    ASSERT_TRUE(sheet);
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::i();
+    frames.addSpriteFrame(engine::SpriteFrame::create(sheet, engine::Rect(0, 0, 32, 32)), "red");
+    frames.addSpriteFrame(engine::SpriteFrame::create(sheet, engine::Rect(32, 0, 64, 32)),
+                          "green");  // clamped
+    EXPECT_EQ(frames.getSpriteFrameByName("green")->getRect(), engine::Rect(32, 0, 32, 32));
+    engine::Sprite* green = engine::Sprite::createWithSpriteFrameName("green");
+    green->setPosition(200, 200);
+    scene()->addChild(green);
+    EXPECT_EQ(green->getContentSize(), engine::Size(32, 32));
+    frame();
+    EXPECT_TRUE(rendertest::near(at(200, 200), Color4B{0, 255, 0, 255}));
+
+    engine::Sprite* unknown = engine::Sprite::createWithSpriteFrameName("blue");
+    EXPECT_EQ(unknown->getTexture(), nullptr);
+    EXPECT_EQ(log().count("[EE] Sprite: no sprite frame named \"blue\""), 1);
+
+    frames.removeSpriteFramesFromTexture(sheet);
+    EXPECT_EQ(frames.getSpriteFrameCount(), 0u);
+    frames.addSpriteFrame(engine::SpriteFrame::create(sheet), "all");
+    frames.removeSpriteFrames();
+    EXPECT_EQ(frames.getSpriteFrameByName("all"), nullptr);
+}
+
+}  // namespace
