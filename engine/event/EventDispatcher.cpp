@@ -75,8 +75,15 @@ struct EventDispatcher::Impl {
 EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
-    for (EventListener* l : impl_->fixed) l->release();
-    for (EventListener* l : impl_->graph) l->release();
+    // Listeners may outlive the dispatcher (their owners keep a reference): mark them no longer
+    // registered, so that removing them later does not release them a second time.
+    auto drop = [](EventListener* l) {
+        l->registered_ = false;
+        l->node_ = nullptr;
+        l->release();
+    };
+    for (EventListener* l : impl_->fixed) drop(l);
+    for (EventListener* l : impl_->graph) drop(l);
 }
 
 // A listener that leaves the dispatcher or the screen holds no touch any more: a later touch
