@@ -13,6 +13,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionCrossFade.h"
 
 namespace {
 
@@ -85,6 +86,18 @@ TEST(HeadlessTest, TapsANodeFoundByItsNamePathAtItsCentre) {
     EXPECT_FALSE(run.tapNode("right/button")) << "a hidden branch cannot be tapped";
     EXPECT_FALSE(run.tapNode("nowhere"));
     EXPECT_EQ(began.size(), 1u);
+}
+
+TEST(HeadlessTest, SettlingRunsFramesUntilTheSceneChangeIsOver) {
+    Headless run;
+    Director::i().runWithScene(engine::Scene::create());
+    EXPECT_TRUE(run.settle());
+    EXPECT_EQ(run.frames(), 0) << "nothing to wait for";
+    engine::Scene* next = engine::Scene::create();
+    Director::i().replaceScene(engine::TransitionCrossFade::create(0.2f, next));
+    ASSERT_TRUE(run.settle());
+    EXPECT_EQ(Director::i().getRunningScene(), next);
+    EXPECT_EQ(run.frames(), 13) << "one frame to put the fade in place, twelve to run it";
 }
 
 TEST(HeadlessTest, OptionsSetTheScreenAndTheDesignResolution) {
