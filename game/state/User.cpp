@@ -35,6 +35,8 @@ constexpr const char* kCatalogueFile = "res/data/characters.plist";
 constexpr const char* kSignedOutName = "Игрок";
 constexpr const char* kDefaultCharName = "Player";
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
+// Whole seconds that still fit in 64-bit nanoseconds.
+constexpr int64_t kMaxSeconds = INT64_MAX / kNanosPerSecond;
 // Training a skill takes this many steps per point the skill already has.
 constexpr int kTrainingStepsPerPoint = 15;
 
@@ -107,19 +109,23 @@ private:
                 tag(kNull);
                 break;
             case Value::Type::Integer:
-                tag(kInt), put(v.asInt64());
+                tag(kInt);
+                put(v.asInt64());
                 break;
             case Value::Type::Float:
-                tag(kFloat), put(v.asFloat());
+                tag(kFloat);
+                put(v.asFloat());
                 break;
             case Value::Type::Double:
-                tag(kDouble), put(v.asDouble());
+                tag(kDouble);
+                put(v.asDouble());
                 break;
             case Value::Type::Boolean:
                 tag(v.asBool() ? kTrue : kFalse);
                 break;
             case Value::Type::String:
-                tag(kString), string(v.asString());
+                tag(kString);
+                string(v.asString());
                 break;
             case Value::Type::Vector:
                 tag(kVector);
@@ -258,21 +264,24 @@ struct User::SaveSlot {
 // ---- Creation --------------------------------------------------------------------------------
 
 namespace {
-std::unique_ptr<User>& instance() {
-    static std::unique_ptr<User> user;
+// Never destroyed (only tests drop it): code running at exit may still read the profile, and
+// queued writes hold only the save slot.
+User*& instance() {
+    static User* user = nullptr;
     return user;
 }
 }  // namespace
 
 User& User::i() {
-    auto& user = instance();
-    if (!user) user.reset(new User());
+    User*& user = instance();
+    if (!user) user = new User();
     return *user;
 }
 
 void User::resetForTests() {
     engine::IoQueue::i().waitIdle();
-    instance().reset();
+    delete instance();
+    instance() = nullptr;
 }
 
 User::User() : ghosts_(std::make_shared<const GhostTable>()) {
@@ -759,14 +768,15 @@ std::optional<Competition> User::getCompet() const {
     const Value* stored = find(profile_, "stored_compet");
     if (!stored) return std::nullopt;
     const ValueMap& map = stored->asValueMap();
-    auto seconds = [&map](const char* key) {
+    auto nanos = [&map](const char* key) {
         const Value* v = find(map, key);
-        return v ? v->asInt64() : int64_t{0};
+        const int64_t seconds = v ? std::clamp(v->asInt64(), -kMaxSeconds, kMaxSeconds) : 0;
+        return seconds * kNanosPerSecond;
     };
     Competition competition;
     competition.id = getIntValue(map, "id", competition.id);
-    competition.dtBeg = seconds("dtBg") * kNanosPerSecond;
-    competition.dtEnd = seconds("dtEnd") * kNanosPerSecond;
+    competition.dtBeg = nanos("dtBg");
+    competition.dtEnd = nanos("dtEnd");
     return competition;
 }
 

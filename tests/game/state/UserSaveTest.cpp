@@ -160,4 +160,23 @@ TEST_F(UserSaveTest, AKeptProfileIsNeverReplacedByALaterOne) {
                                                          "user.plist.bad-20261223-053000-2"}));
 }
 
+TEST_F(UserSaveTest, AProfileThatCannotBeKeptAsideIsNeverOverwritten) {
+    fixTime();
+    const std::string base = profilePath() + ".bad-20261223-053000";
+    writeText(base, "kept");
+    for (int n = 2; n <= 100; ++n) writeText(base + "-" + std::to_string(n), "kept");
+    writeText(profilePath(), "broken");
+    log_.clear();
+    User& u = reload();
+    EXPECT_EQ(log_.count("[EE] Can't read the profile " + profilePath() +
+                         " and can't move it aside (no free name); started an empty profile that is "
+                         "not saved in this run"),
+              1);
+    u.setCoins(8);
+    EXPECT_EQ(u.getCoins(), 8);
+    waitForSaves();
+    EXPECT_EQ(engine::FileUtils::readFile(profilePath()), "broken");
+    EXPECT_EQ(engine::FileUtils::readFile(base + "-100"), "kept");
+}
+
 }  // namespace

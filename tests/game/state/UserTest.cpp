@@ -1,6 +1,8 @@
 // The profile store: keys, fallbacks, read-or-seed, the plain setters, the server merge,
 // tracks and ghosts, the stored competition and sign-out.
 
+#include <limits>
+
 #include "tests/game/state/UserFixture.h"
 
 using namespace usertest;
@@ -393,6 +395,9 @@ TEST_F(UserSaveStoreTest, StoredCompetitionIsFinishedFromItsEndSecondOnForASigne
         clock.set(k.now);
         EXPECT_EQ(u.checkStoredCompet(), k.finished) << k.now - end;
     }
+    // A damaged file's end far past any clock: saturated, never finished, no overflow.
+    u.getProfile()["stored_compet"].asValueMap()["dtEnd"] = Value(std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE(u.checkStoredCompet());
 }
 
 TEST_F(UserSaveStoreTest, ClearCompetRemovesInMemoryAndReachesTheFileWithTheNextSave) {
