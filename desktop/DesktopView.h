@@ -1,0 +1,97 @@
+#pragma once
+// The desktop window: an SDL window with its SdlRenderer (no vertical sync: the frame loop
+// paces itself), drawn through an OverlayRenderer so the in-game dialogs show on top.
+//
+// Input, turned into the engine's terms:
+// - the mouse is one finger (touch id 0) while its left button is held;
+// - touch-screen fingers are touches with ids 1, 2, ... given to each finger while it is down;
+// - positions are converted from window pixels to design space with
+//   Director::convertFrameToDesign (the window's size follows resizing);
+// - while a dialog shows, new touches and keys go to the dialog (see DialogOverlay);
+// - typing reaches the attached text field (engine::ui::Keyboard): text input is switched on
+//   only while a field is attached; Backspace deletes, Return gives the field up.
+// Lifecycle: hiding or minimising the window, or its losing the input focus, sends the
+// application to the background (Application::applicationDidEnterBackground, which stops the
+// frame loop); showing, restoring or focusing it again brings it back
+// (applicationWillEnterForeground). Each change is reported once, however many window events
+// announce it.
+// Resizing: the new drawing size goes to the director; the fixed-height design policy keeps the
+// 640 units of height on screen and shows more or less width.
+//
+// Main thread only. SDL's video subsystem must be initialised before create().
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/platform/View.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_WindowEvent;
+
+namespace engine {
+class SdlRenderer;
+}
+
+namespace desktop {
+
+class DialogOverlay;
+class OverlayRenderer;
+
+class DesktopView final : public engine::View {
+public:
+    /// Opens a resizable window titled `title` of rect's size times zoom (in screen points).
+    /// nullptr (one log line) when SDL cannot make the window or its renderer. The overlay is
+    /// not owned and must outlive the view.
+    static std::unique_ptr<DesktopView> create(const std::string& title, const engine::Rect& rect, float zoom,
+                                               DialogOverlay& overlay);
+    /// A View::Factory that opens such windows.
+    static engine::View::Factory factory(DialogOverlay& overlay);
+
+    ~DesktopView() override;
+
+    bool isReady() const override { return true; }
+    engine::Renderer* getRenderer() override;
+    /// Handles every pending SDL event; false once the user asked to quit (window closed).
+    bool pollEvents() override;
+    /// Handles one event (the frame loop uses it while it waits for events).
+    void handleEvent(const SDL_Event& event);
+    bool quitRequested() const { return quit_; }
+    /// Tells the director too.
+    void setFrameSize(engine::Size pixels) override;
+
+    /// False between going to the background and coming back.
+    bool isInForeground() const { return foreground_; }
+    SDL_Window* getWindow() const { return window_; }
+    /// The window's own SdlRenderer (screenshots, tests).
+    engine::SdlRenderer& sdlRenderer() { return *renderer_; }
+
+private:
+    DesktopView(const std::string& title, engine::Size pixels, float zoom, SDL_Window* window,
+                std::unique_ptr<engine::SdlRenderer> renderer, DialogOverlay& overlay);
+
+    void onWindowEvent(const SDL_WindowEvent& event);
+    void setForeground(bool foreground);
+    void refreshFrameSize();
+    /// Window coordinates (points, y down) to design space.
+    engine::Vec2 toDesign(float x, float y) const;
+    void pointerDown(int id, engine::Vec2 design);
+    void pointerMove(int id, engine::Vec2 design);
+    void pointerUp(int id, engine::Vec2 design, bool cancelled);
+    int touchIdFor(std::int64_t fingerId);
+
+    SDL_Window* window_;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    std::unique_ptr<OverlayRenderer> overlayRenderer_;
+    DialogOverlay& overlay_;
+    bool quit_ = false;
+    bool foreground_ = true;
+    std::map<int, engine::Vec2> gameTouches_;  // down in the game (last position): moves and ends go there
+    std::set<int> dialogTouches_;              // ids that began on a dialog
+    std::map<std::int64_t, int> fingers_;      // SDL finger id -> touch id while the finger is down
+};
+
+}  // namespace desktop

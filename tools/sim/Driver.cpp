@@ -1,0 +1,394 @@
+#include "tools/sim/Driver.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "desktop/AssetFolder.h"
+#include "desktop/OffscreenView.h"
+#include "desktop/TempFolder.h"
+#include "engine/base/FileUtils.h"
+#include "engine/event/TouchInput.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/ui/Keyboard.h"
+#include "game/app/GameApp.h"
+#include "game/app/Navigator.h"
+#include "game/state/Database.h"
+#include "game/state/Settings.h"
+#include "game/state/Sound.h"
+#include "game/state/User.h"
+#include "tools/sim/SceneQuery.h"
+
+#ifndef FROSTVALE_DEFAULT_RES_DIR
+#error "FROSTVALE_DEFAULT_RES_DIR names the build's runtime folder"
+#endif
+
+namespace sim {
+namespace {
+
+using engine::Director;
+using engine::Vec2;
+
+constexpr int64_t kSecond = 1'000'000'000;
+constexpr int kMaxFrames = 10'000'000;
+
+std::string trim(const std::string& text) {
+    const size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    const size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) out.push_back(word);
+    return out;
+}
+
+std::optional<long> parseInt(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE) return std::nullopt;
+    return value;
+}
+
+std::optional<float> parseNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 1e9) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+Driver::Driver() : Driver(Options{}) {}
+
+Driver::Driver(Options options) : options_(std::move(options)) {
+    engine::setLogToStderr(false);
+    if (options_.out && options_.echoLog) {
+        echoSink_ = engine::addLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(outMutex_);
+            *options_.out << line << '\n';
+            options_.out->flush();
+        });
+    }
+    // No sound card and no display: the game's sounds play into SDL's dummy driver.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+
+    resetGame();
+    Director::i().setFrameSize(options_.frame);
+    engine::View::setFactory(desktop::OffscreenView::factory(options_.frame));
+    engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
+        boxes_.push_back(ShownBox{title, text});
+    });
+    NativeAlert::setPresenter(this);
+
+    engine::FileUtils& files = engine::FileUtils::i();
+    files.setSearchPaths({});
+    assets_ = std::make_unique<desktop::AssetFolder>();
+    std::string why;
+    if (!assets_->use(options_.res.empty() ? std::string(FROSTVALE_DEFAULT_RES_DIR) : options_.res, &why)) {
+        fail(why);
+        return;
+    }
+    if (options_.home.empty()) {
+        const std::optional<std::string> temp = desktop::makeTempFolder("frostvale-sim");
+        if (!temp) {
+            fail("can't make a temporary writable folder");
+            return;
+        }
+        tempHome_ = *temp;
+        options_.home = *temp;
+    } else if (!engine::FileUtils::createDirectories(options_.home)) {
+        fail("can't make the writable folder " + options_.home);
+        return;
+    }
+    files.setWritablePath(options_.home);
+    home_ = files.writablePath();
+    ready_ = true;
+}
+
+Driver::~Driver() {
+    resetGame();  // waits for the profile's writes before the folder may go
+    app_.reset();
+    NativeAlert::setPresenter(nullptr);
+    engine::MessageBox::setPresenter(nullptr);
+    engine::View::setFactory(nullptr);
+    engine::FileUtils& files = engine::FileUtils::i();
+    files.setWritablePath("");
+    files.setSearchPaths({});
+    files.setAssetRoot("");
+    assets_.reset();
+    if (!tempHome_.empty()) desktop::removeFolder(tempHome_);
+    if (echoSink_) engine::removeLogSink(echoSink_);
+    engine::setLogToStderr(true);
+}
+
+void Driver::resetGame() {
+    // The screen stack lets its screens go while the director that shows them still exists,
+    // so they leave through the dispatcher their widgets registered with.
+    Navigator::resetForTests();
+    Director::resetForTests();
+    User::resetForTests();
+    Settings::resetForTests();
+    Sound::resetForTests();
+    Database::i()->resetForTests();
+    NativeAlert::resetForTests();
+    engine::HttpClient::resetForTests();
+    engine::ui::Keyboard::i().hide();
+}
+
+bool Driver::fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+}
+
+void Driver::print(const std::string& text) {
+    if (!options_.out) return;
+    std::lock_guard<std::mutex> lock(outMutex_);
+    *options_.out << text;
+    if (!text.empty() && text.back() != '\n') *options_.out << '\n';
+    options_.out->flush();
+}
+
+// --- launching --------------------------------------------------------------------------------
+
+bool Driver::launch() {
+    return launch(std::make_unique<GameApp>());
+}
+
+bool Driver::launch(std::unique_ptr<engine::Application> app) {
+    if (!ready_) return false;
+    if (app_) return fail("the game was launched already");
+    app_ = std::move(app);
+    (void)app_->getGLContextAttrs();
+    if (!app_->applicationDidFinishLaunching()) return fail("the launch failed");
+    if (!dynamic_cast<desktop::OffscreenView*>(Director::i().getView())) {
+        return fail("the launch made no offscreen view");
+    }
+    return true;
+}
+
+// --- the operations ---------------------------------------------------------------------------
+
+void Driver::runFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        // Whole nanoseconds that add up to exactly one second every 60 frames.
+        const int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
+        ++frames_;
+        clock_.advance(step);
+        // A stopped application (in the background) draws nothing, but its time still passes.
+        Director& director = Director::i();
+        if (director.isAnimating()) director.mainLoop(static_cast<float>(kFrameSeconds));
+    }
+}
+
+engine::Node* Driver::shownScene() const {
+    engine::Scene* scene = Director::i().getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
+    return scene;
+}
+
+engine::Node* Driver::findNode(const std::string& path) const {
+    return findByNamePath(shownScene(), path).node;
+}
+
+bool Driver::tap(const std::string& path) {
+    engine::Node* scene = shownScene();
+    if (!scene) return fail("no scene is running");
+    const NodeSearch found = findByNamePath(scene, path);
+    if (!found.node) {
+        if (found.matches == 0) return fail("no node \"" + path + "\" in the shown scene");
+        return fail("\"" + path + "\" is not on the screen (" + std::to_string(found.matches) +
+                    " match(es), all hidden or not running)");
+    }
+    const engine::Size size = found.node->getContentSize();
+    const Vec2 centre = found.node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    engine::TouchInput::i().touchBegan(0, centre);
+    runFrames(1);
+    engine::TouchInput::i().touchEnded(0, centre);
+    runFrames(1);
+    return true;
+}
+
+std::string Driver::dump() const {
+    return dumpTree(Director::i().getRunningScene());
+}
+
+bool Driver::shot(const std::string& file) {
+    auto* view = dynamic_cast<desktop::OffscreenView*>(Director::i().getView());
+    if (!view) return fail("no offscreen view to take a picture of");
+    if (!view->saveScreenshot(file)) return fail("can't write the picture " + file);
+    return true;
+}
+
+std::vector<ShownBox> Driver::takeBoxes() {
+    return std::exchange(boxes_, {});
+}
+
+std::optional<std::string> Driver::present(const NativeAlert::Texts& texts) {
+    ShownAlert alert{"sim-alert-" + std::to_string(nextAlert_++), texts};
+    std::string line =
+        "alert " + alert.id + " " + quoted(texts.title) + " " + quoted(texts.message) + " buttons:";
+    const std::string* titles[] = {&texts.first, &texts.second, &texts.third};
+    for (int index = 0; index < 3; ++index) {
+        if (!titles[index]->empty())
+            line += " " + std::to_string(NativeAlert::buttonForTitle(index)) + "=" + quoted(*titles[index]);
+    }
+    print(line);
+    alerts_.push_back(std::move(alert));
+    return alerts_.back().id;
+}
+
+bool Driver::answerAlert(int button) {
+    if (alerts_.empty()) return fail("no alert is shown");
+    const std::string id = alerts_.front().id;
+    alerts_.pop_front();
+    NativeAlert::alertDidDismiss(id, button);
+    return true;
+}
+
+// --- script lines -----------------------------------------------------------------------------
+
+bool Driver::execute(const std::string& raw) {
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') return true;
+    if (!ready_) return false;
+    const size_t space = line.find_first_of(" \t");
+    const std::string name = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : trim(line.substr(space));
+    return command(name, rest);
+}
+
+bool Driver::command(const std::string& name, const std::string& rest) {
+    const std::vector<std::string> args = words(rest);
+    auto usage = [this, &name](const char* form) {
+        return fail("malformed " + name + ": expected \"" + form + "\"");
+    };
+
+    if (name == "frames") {
+        const auto n = args.size() == 1 ? parseInt(args[0]) : std::nullopt;
+        if (!n || *n < 0 || *n > kMaxFrames) return usage("frames N (0 to 10000000)");
+        runFrames(static_cast<int>(*n));
+        return true;
+    }
+    if (name == "tap") {
+        if (args.size() != 1) return usage("tap PATH");
+        return tap(args[0]);
+    }
+    if (name == "down" || name == "move" || name == "up") {
+        const auto id = args.size() == 3 ? parseInt(args[0]) : std::nullopt;
+        const auto x = args.size() == 3 ? parseNumber(args[1]) : std::nullopt;
+        const auto y = args.size() == 3 ? parseNumber(args[2]) : std::nullopt;
+        if (!id || !x || !y || *id < 0 || *id > 1000) return usage((name + " ID X Y").c_str());
+        engine::TouchInput& touches = engine::TouchInput::i();
+        const int touch = static_cast<int>(*id);
+        if (name == "down") touches.touchBegan(touch, Vec2(*x, *y));
+        if (name == "move") touches.touchMoved(touch, Vec2(*x, *y));
+        if (name == "up") touches.touchEnded(touch, Vec2(*x, *y));
+        return true;
+    }
+    if (name == "type") {
+        if (rest.empty()) return usage("type TEXT");
+        if (!engine::ui::Keyboard::i().isOpen()) return fail("no text field is attached to the keyboard");
+        engine::ui::Keyboard::i().insertText(rest);
+        return true;
+    }
+    if (name == "key") {
+        if (args.size() != 1 || (args[0] != "Return" && args[0] != "Backspace"))
+            return usage("key Return|Backspace");
+        engine::ui::Keyboard& keyboard = engine::ui::Keyboard::i();
+        if (!keyboard.isOpen()) return fail("no text field is attached to the keyboard");
+        if (args[0] == "Return") {
+            keyboard.pressReturn();
+        } else {
+            keyboard.deleteBackward();
+        }
+        return true;
+    }
+    if (name == "clock") {
+        const auto seconds = args.size() == 1 ? parseNumber(args[0]) : std::nullopt;
+        if (!seconds || *seconds < 0) return usage("clock SECONDS (0 or more)");
+        clock_.advance(std::llround(static_cast<double>(*seconds) * kSecond));
+        return true;
+    }
+    if (name == "background" || name == "foreground") {
+        if (!args.empty()) return usage(name.c_str());
+        if (!app_) return fail("the game is not launched");
+        if (name == "background") {
+            app_->applicationDidEnterBackground();
+        } else {
+            app_->applicationWillEnterForeground();
+        }
+        return true;
+    }
+    if (name == "shot") {
+        if (rest.empty()) return usage("shot FILE");
+        return shot(rest);
+    }
+    if (name == "dump") {
+        if (!args.empty()) return usage("dump");
+        print(dump());
+        return true;
+    }
+    if (name == "expect-log") {
+        if (rest.empty()) return usage("expect-log TEXT");
+        const std::vector<std::string> lines = log_.lines();
+        const size_t from = std::min(logMark_, lines.size());
+        logMark_ = lines.size();
+        for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].find(rest) != std::string::npos) return true;
+        }
+        return fail("no log line containing " + quoted(rest) + " since the previous expect-log (" +
+                    std::to_string(lines.size() - from) + " new line(s))");
+    }
+    if (name == "boxes") {
+        if (!args.empty()) return usage("boxes");
+        const std::vector<ShownBox> shown = takeBoxes();
+        if (shown.empty()) print("boxes: none");
+        for (const ShownBox& box : shown) print("box " + quoted(box.title) + " " + quoted(box.text));
+        return true;
+    }
+    if (name == "alert") {
+        const auto button = args.size() == 1 ? parseInt(args[0]) : std::nullopt;
+        if (!button || *button < -1000 || *button > 1000)
+            return usage("alert N (-1 positive, -2 negative, -3 neutral)");
+        return answerAlert(static_cast<int>(*button));
+    }
+    return fail("unknown command \"" + name + "\"");
+}
+
+int Driver::runScript(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!execute(line)) {
+            error_ = "line " + std::to_string(number) + ": " + trim(line) + ": " + error_;
+            return number;
+        }
+    }
+    return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,143 @@
+#include "tools/sim/SceneQuery.h"
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+
+namespace sim {
+namespace {
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> steps;
+    std::istringstream in(path);
+    std::string step;
+    while (std::getline(in, step, '/')) {
+        if (!step.empty()) steps.push_back(step);
+    }
+    return steps;
+}
+
+// True when the node's name chain ends with steps: the node carries the last step, and the
+// earlier steps are the names of its nearest named ancestors.
+bool chainEndsWith(const engine::Node* node, const std::vector<std::string>& steps) {
+    if (steps.empty() || node->getName() != steps.back()) return false;
+    size_t want = steps.size() - 1;
+    for (const engine::Node* up = node->getParent(); up && want > 0; up = up->getParent()) {
+        if (up->getName().empty()) continue;
+        if (up->getName() != steps[want - 1]) return false;
+        --want;
+    }
+    return want == 0;
+}
+
+void search(engine::Node* node, const std::vector<std::string>& steps, NodeSearch& found) {
+    const std::vector<engine::Node*>& children = node->getChildren();
+    for (auto it = children.rbegin(); it != children.rend() && !found.node; ++it) {
+        engine::Node* child = *it;
+        if (chainEndsWith(child, steps)) {
+            ++found.matches;
+            if (isOnScreen(child)) {
+                found.node = child;
+                return;
+            }
+        }
+        search(child, steps, found);
+    }
+}
+
+}  // namespace
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+// The text a node shows, if it is a kind that shows one.
+bool textOf(const engine::Node* node, std::string& text) {
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) {
+        text = label->getString();
+    } else if (auto* widget = dynamic_cast<const engine::ui::Text*>(node)) {
+        text = widget->getString();
+    } else if (auto* field = dynamic_cast<const engine::ui::TextField*>(node)) {
+        text = field->getString();
+    } else if (auto* button = dynamic_cast<const engine::ui::Button*>(node)) {
+        text = button->getTitleText();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string number(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+void dump(const engine::Node* node, int depth, std::string& out) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += node->className();
+    out += ' ' + quoted(node->getName());
+    out += node->isVisible() ? " visible" : " hidden";
+    const engine::Vec2 pos = node->getPosition();
+    const engine::Size size = node->getContentSize();
+    out += " pos=(" + number(pos.x) + "," + number(pos.y) + ")";
+    out += " size=(" + number(size.width) + "," + number(size.height) + ")";
+    out += " opacity=" + std::to_string(node->getOpacity());
+    std::string text;
+    if (textOf(node, text)) out += " text=" + quoted(text);
+    out += '\n';
+    for (const engine::Node* child : node->getChildren()) dump(child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string nameChain(const engine::Node* node) {
+    std::string chain;
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (n->getName().empty()) continue;
+        chain = chain.empty() ? n->getName() : n->getName() + "/" + chain;
+    }
+    return chain;
+}
+
+bool isOnScreen(const engine::Node* node) {
+    if (!node || !node->isRunning()) return false;
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+NodeSearch findByNamePath(engine::Node* root, const std::string& path) {
+    NodeSearch found;
+    const std::vector<std::string> steps = splitPath(path);
+    if (root && !steps.empty()) search(root, steps, found);
+    return found;
+}
+
+std::string dumpTree(const engine::Node* root) {
+    std::string out;
+    if (root) dump(root, 0, out);
+    return out;
+}
+
+}  // namespace sim

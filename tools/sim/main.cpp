@@ -1,0 +1,71 @@
+// frostvale-sim: the game headless, driven by a script of commands (docs/driver.md).
+//
+//   frostvale-sim [--home DIR] [--res DIR] [SCRIPT]
+//
+// Reads SCRIPT (or standard input when it is absent or "-"), one command a line, and stops at
+// the first command that fails, naming its line. Log lines and the output of dump, boxes and
+// alerts go to standard output; errors to standard error.
+// Exit status: 0 every command succeeded, 1 a command or the set-up failed, 2 bad arguments.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tools/sim/Driver.h"
+
+namespace {
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: frostvale-sim [--home DIR] [--res DIR] [SCRIPT]\n"
+                 "  --home DIR  the game's writable folder (default: a fresh temporary folder)\n"
+                 "  --res DIR   the runtime folder (default: the build's res/)\n"
+                 "  SCRIPT      commands, one a line (default: standard input); see docs/driver.md\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::Driver::Options options;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--home" || arg == "--res") && i + 1 < argc) {
+            (arg == "--home" ? options.home : options.res) = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (script.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            script = arg;
+        } else {
+            std::fprintf(stderr, "frostvale-sim: unexpected argument '%s'\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    std::ifstream file;
+    if (!script.empty() && script != "-") {
+        file.open(script);
+        if (!file) {
+            std::fprintf(stderr, "frostvale-sim: can't read the script %s\n", script.c_str());
+            return 1;
+        }
+    }
+    std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
+
+    options.out = &std::cout;
+    sim::Driver driver(options);
+    if (!driver.ready() || !driver.launch()) {
+        std::cout.flush();
+        std::fprintf(stderr, "frostvale-sim: can't start the game: %s\n", driver.error().c_str());
+        return 1;
+    }
+    if (driver.runScript(in) != 0) {
+        std::cout.flush();
+        std::fprintf(stderr, "frostvale-sim: %s\n", driver.error().c_str());
+        return 1;
+    }
+    return 0;
+}
