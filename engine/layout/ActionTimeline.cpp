@@ -69,15 +69,17 @@ Node* ActionTimeline::resolve(const std::string& path) const {
 
 void ActionTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    trackNodes_.clear();
-    for (const TimelineTrack& track : data_->tracks) trackNodes_.push_back(resolve(track.nodePath));
-    shownImage_.assign(trackNodes_.size(), nullptr);
+    std::vector<TrackNode> nodes;
+    nodes.reserve(data_->tracks.size());
+    for (const TimelineTrack& track : data_->tracks) {
+        Node* node = resolve(track.nodePath);
+        nodes.push_back({node, node == target ? nullptr : node});
+    }
+    shownImage_.assign(nodes.size(), nullptr);
+    trackNodes_.swap(nodes);  // the old holds go last, when everything is in place
 }
 
-void ActionTimeline::stop() {
-    trackNodes_.clear();
-    Action::stop();
-}
+void ActionTimeline::stop() { Action::stop(); }
 
 bool ActionTimeline::isAnimationInfoExists(const std::string& name) const {
     for (const auto& info : data_->animations) {
@@ -163,7 +165,7 @@ void ActionTimeline::reachEnd() {
 void ActionTimeline::apply() {
     if (!target_) return;
     for (size_t t = 0; t < data_->tracks.size() && t < trackNodes_.size(); ++t) {
-        Node* node = trackNodes_[t];
+        Node* node = trackNodes_[t].node;
         const TimelineTrack& track = data_->tracks[t];
         if (!node || track.keys.empty()) continue;
         float a = 0, b = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/base/Ref.h"
 #include "engine/layout/Timeline.h"
 
 namespace engine {
@@ -64,7 +65,15 @@ private:
     Node* resolve(const std::string& path) const;
 
     std::shared_ptr<const TimelineData> data_;
-    std::vector<Node*> trackNodes_;  // per track, resolved at start; not retained (the tree owns them)
+    // Per track, resolved at start. Nodes below the target are retained, so that one removed
+    // from the tree while the timeline runs is never touched after it is gone; the target is
+    // not (it owns the action). Released with the timeline or at its next start, never in
+    // stop(): the action manager calls stop() where no node may be destroyed.
+    struct TrackNode {
+        Node* node = nullptr;
+        RefPtr<Node> hold;
+    };
+    std::vector<TrackNode> trackNodes_;
     std::vector<const TimelineKey*> shownImage_;  // per track: the image key last applied
     float frame_ = 0;
     int start_ = 0, end_ = 0;

@@ -14,16 +14,25 @@ namespace engine {
 
 // --- NodeReader ---------------------------------------------------------------------------
 
-void NodeReader::attachChild(Node* parent, Node* child, const LayoutRecord& childRecord) {
-    parent->addChild(child, childRecord.getInt("z", 0));
+void NodeReader::attachChild(Node* parent, Node* child, const LayoutRecord&) {
+    // The child's z came with its standard properties (read, and reported when bad, once).
+    parent->addChild(child, child->getLocalZOrder());
 }
 
 namespace {
 
 std::shared_ptr<const LayoutRule> ruleOf(const LayoutRecord& r) {
     auto rule = std::make_shared<LayoutRule>();
+    // A bad value is reported and ignored, not taken as 0.
     auto opt = [&](const char* key, std::optional<float>& out) {
-        if (r.has(key)) out = r.getFloat(key, 0);
+        const std::string* text = r.find(key);
+        float v = 0;
+        if (!text) return;
+        if (parseFloats(*text, &v, 1)) {
+            out = v;
+        } else {
+            r.reportBadValue(key, "a number");
+        }
     };
     opt("left", rule->left);
     opt("right", rule->right);
@@ -129,7 +138,7 @@ Node* LayoutLoader::build(const LayoutRecord& record, NodeReader** readerOut) {
         if (reader) {
             reader->attachChild(node, child, childRecord);
         } else {
-            node->addChild(child, childRecord.getInt("z", 0));
+            node->addChild(child, child->getLocalZOrder());
         }
     }
     return node;

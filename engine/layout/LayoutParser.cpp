@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -11,31 +12,72 @@
 namespace engine {
 namespace {
 
+// Offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or npos when the whole text is well-formed.
+size_t invalidUtf8At(const char* text, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < n) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0) lo = 0xA0;  // overlong
+            if (c == 0xED) hi = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0) lo = 0x90;  // overlong
+            if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+        } else {
+            return i;
+        }
+        if (n - i <= static_cast<size_t>(extra)) return i;  // cut short by the end of the text
+        if (p[i + 1] < lo || p[i + 1] > hi) return i;
+        for (int k = 2; k <= extra; ++k) {
+            if ((p[i + static_cast<size_t>(k)] & 0xC0) != 0x80) return i;
+        }
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return std::string::npos;
+}
+
 bool validUtf8(const char* s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2)) return false;
-        ++p;
-        for (int k = 0; k < extra; ++k, ++p) {
-            if ((*p & 0xC0) != 0x80) return false;
+    return invalidUtf8At(s, std::strlen(s)) == std::string::npos;
+}
+
+// Line numbers of byte offsets, from a table of where each line starts.
+class LineTable {
+public:
+    explicit LineTable(const std::string& text) {
+        starts_.push_back(0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') starts_.push_back(i + 1);
         }
     }
-    return true;
-}
+    int lineOf(ptrdiff_t offset) const {
+        if (offset < 0) return 0;
+        auto after = std::upper_bound(starts_.begin(), starts_.end(), static_cast<size_t>(offset));
+        return static_cast<int>(after - starts_.begin());
+    }
+
+private:
+    std::vector<size_t> starts_;
+};
 
 struct Parser {
     const std::string& source;
-    const char* text;  // for line numbers
+    const LineTable& lines;
     int maxDepth;
     std::string error;
 
-    int lineOf(pugi::xml_node node) const {
-        ptrdiff_t offset = node.offset_debug();
-        if (offset < 0) return 0;
-        return 1 + static_cast<int>(std::count(text, text + offset, '\n'));
-    }
+    int lineOf(pugi::xml_node node) const { return lines.lineOf(node.offset_debug()); }
 
     bool fail(pugi::xml_node node, const std::string& why) {
         if (error.empty()) error = "line " + std::to_string(lineOf(node)) + ": " + why;
@@ -49,7 +91,8 @@ struct Parser {
         out.file = source;
         out.line = lineOf(xml);
         for (pugi::xml_attribute a : xml.attributes()) {
-            if (!validUtf8(a.value()) || !validUtf8(a.name())) return fail(xml, "invalid UTF-8");
+            // Character references can spell what the raw text may not (&#xD800;).
+            if (!validUtf8(a.value())) return fail(xml, "invalid UTF-8 in attribute " + std::string(a.name()));
             if (std::strcmp(a.name(), "class") != 0) out.attributes.emplace_back(a.name(), a.value());
         }
         for (pugi::xml_node child : xml.children()) {
@@ -172,8 +215,17 @@ int elementDepth(const pugi::xml_document& doc) {
 }  // namespace
 
 std::optional<LayoutFile> parseLayout(const std::string& text, const std::string& source, int maxDepth) {
+    LineTable lines(text);
+    // Checked on the raw text: names, values and text between tags all stay well-formed.
+    if (size_t bad = invalidUtf8At(text.data(), text.size()); bad != std::string::npos) {
+        log("[EE] Can't load layout %s: invalid UTF-8 at line %d", source.c_str(),
+            lines.lineOf(static_cast<ptrdiff_t>(bad)));
+        return std::nullopt;
+    }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    // As a fragment, so that text outside the root element is kept, and refused below.
+    pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
     if (!parsed) {
         log("[EE] Can't load layout %s: %s at offset %lld", source.c_str(), parsed.description(),
             static_cast<long long>(parsed.offset));
@@ -184,8 +236,17 @@ std::optional<LayoutFile> parseLayout(const std::string& text, const std::string
         log("[EE] Can't load layout %s: nodes nested deeper than %d", source.c_str(), maxDepth);
         return std::nullopt;
     }
+    int elements = 0;
+    for (pugi::xml_node n : doc.children()) {
+        if (n.type() == pugi::node_element) ++elements;
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) elements = 2;  // text outside the root
+    }
+    if (elements != 1) {
+        log("[EE] Can't load layout %s: not one root element", source.c_str());
+        return std::nullopt;
+    }
     pugi::xml_node root = doc.document_element();
-    Parser parser{source, text.c_str(), maxDepth, {}};
+    Parser parser{source, lines, maxDepth, {}};
     if (std::strcmp(root.name(), "layout") != 0) {
         log("[EE] Can't load layout %s: the root element is <%s>, not <layout>", source.c_str(), root.name());
         return std::nullopt;

@@ -1,5 +1,8 @@
 #include "engine/layout/LayoutPass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/layout/LayoutRule.h"
 #include "engine/scene/Node.h"
 
@@ -22,12 +25,12 @@ void applyRule(Node* node, Size parent) {
     if (!rule) return;
     Size size = node->getContentSize();
     if (rule->stretchWidth) {
-        float sx = node->getScaleX() != 0 ? node->getScaleX() : 1;
-        size.width = (parent.width - rule->left.value_or(0) - rule->right.value_or(0)) / sx;
+        float sx = node->getScaleX() != 0 ? std::fabs(node->getScaleX()) : 1;
+        size.width = std::max(0.0f, (parent.width - rule->left.value_or(0) - rule->right.value_or(0)) / sx);
     }
     if (rule->stretchHeight) {
-        float sy = node->getScaleY() != 0 ? node->getScaleY() : 1;
-        size.height = (parent.height - rule->bottom.value_or(0) - rule->top.value_or(0)) / sy;
+        float sy = node->getScaleY() != 0 ? std::fabs(node->getScaleY()) : 1;
+        size.height = std::max(0.0f, (parent.height - rule->bottom.value_or(0) - rule->top.value_or(0)) / sy);
     }
     if (size != node->getContentSize()) node->setContentSize(size);
     Vec2 anchor = node->getAnchorPoint();

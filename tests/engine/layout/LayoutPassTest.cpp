@@ -1,0 +1,110 @@
+#include "engine/layout/LayoutPass.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/layout/LayoutRule.h"
+#include "engine/platform/Director.h"
+#include "tests/engine/layout/LayoutFixture.h"
+
+namespace {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::Size;
+using engine::Vec2;
+
+// Every node is 100 x 50 unless it stretches; the comment gives where its box must land.
+const char* const kPlaced = R"(<layout>
+  <node class="Node" name="root">
+    <node class="Node" name="left" size="100,50" anchor="0,0" left="20" pos="1,2"/>
+    <node class="Node" name="leftCentred" size="100,50" anchor="0.5,0.5" left="20"/>
+    <node class="Node" name="right" size="100,50" anchor="1,1" right="24" top="20"/>
+    <node class="Node" name="rightBottomAnchor" size="100,50" anchor="0,0" right="24" bottom="5"/>
+    <node class="Node" name="centre" size="100,50" anchor="0.5,0.5" hcenter="10" vcenter="-10"/>
+    <node class="Node" name="centreCorner" size="100,50" anchor="0,0" hcenter="0" vcenter="0"/>
+    <node class="Node" name="percent" size="100,50" anchor="0.5,0.5" xpercent="0.25" ypercent="0.75"/>
+    <node class="Node" name="scaled" size="100,50" anchor="0.5,0.5" scale="2" left="0" top="0"/>
+    <node class="Node" name="first" size="100,50" anchor="0,0" left="10" right="30" hcenter="99"/>
+    <node class="Node" name="bar" anchor="0,0" size="1,40" stretch="width" left="10" right="30" top="0"/>
+    <node class="Node" name="panel" anchor="0.5,0.5" stretch="both" left="0" right="0" top="100" bottom="20">
+      <node class="Node" name="inPanel" size="10,10" anchor="1,0" right="0" bottom="0"/>
+    </node>
+    <node class="Node" name="squeezed" anchor="0,0" size="5,5" stretch="width" left="800" right="800"/>
+    <node class="Node" name="unplaced" size="100,50" pos="33,44"/>
+  </node>
+</layout>)";
+
+class LayoutPassAtWidth : public layouttest::LayoutFixture, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        testsupport::Headless::Options options;
+        options.frame = Size(GetParam(), 640);
+        setUpWith(options);
+    }
+};
+
+TEST_P(LayoutPassAtWidth, PlacesEveryNodeAgainstItsParentsSize) {
+    const float W = GetParam(), H = 640;
+    ASSERT_EQ(engine::Director::i().getVisibleSize(), Size(W, H));
+    write("csd/placed.csb", kPlaced);
+    RefPtr<Node> root(load("csd/placed.csb"));
+    ASSERT_TRUE(root);
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root.get());
+    auto pos = [&](const char* name) { return root->findDescendant(name)->getPosition(); };
+    auto size = [&](const char* name) { return root->findDescendant(name)->getContentSize(); };
+
+    EXPECT_EQ(pos("left"), Vec2(20, 2)) << "an axis without a placement keeps pos";
+    EXPECT_EQ(pos("leftCentred").x, 70);
+    EXPECT_EQ(pos("right"), Vec2(W - 24, H - 20));
+    EXPECT_EQ(pos("rightBottomAnchor"), Vec2(W - 24 - 100, 5));
+    EXPECT_EQ(pos("centre"), Vec2(W / 2 + 10, H / 2 - 10));
+    EXPECT_EQ(pos("centreCorner"), Vec2(W / 2 - 50, H / 2 - 25));
+    EXPECT_EQ(pos("percent"), Vec2(W * 0.25f, H * 0.75f));
+    EXPECT_EQ(pos("scaled"), Vec2(100, H - 50)) << "margins count the scaled size";
+    EXPECT_EQ(pos("first").x, 10) << "left comes before right and hcenter";
+    EXPECT_EQ(size("bar"), Size(W - 40, 40));
+    EXPECT_EQ(pos("bar"), Vec2(10, H - 40));
+    EXPECT_EQ(size("panel"), Size(W, H - 120));
+    EXPECT_EQ(pos("panel"), Vec2(W / 2, 20 + (H - 120) / 2));
+    EXPECT_EQ(pos("inPanel"), Vec2(W, 0)) << "children are placed in their parent's new size";
+    EXPECT_EQ(size("squeezed").width, 0)
+        << "margins wider than the parent leave no width, not a negative one";
+    EXPECT_EQ(pos("unplaced"), Vec2(33, 44));
+    EXPECT_EQ(size("unplaced"), Size(100, 50));
+}
+
+TEST_P(LayoutPassAtWidth, RunningThePassTwiceChangesNothing) {
+    write("csd/placed.csb", kPlaced);
+    RefPtr<Node> root(load("csd/placed.csb"));
+    ASSERT_TRUE(root);
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root.get());
+    std::vector<Vec2> once;
+    for (Node* child : root->getChildren()) once.push_back(child->getPosition());
+    engine::doLayout(root.get());
+    size_t i = 0;
+    for (Node* child : root->getChildren()) EXPECT_EQ(child->getPosition(), once[i++]) << child->getName();
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutPass, LayoutPassAtWidth, ::testing::Values(960.0f, 1386.0f),
+                         [](const auto& info) {
+                             return "Width" + std::to_string(static_cast<int>(info.param));
+                         });
+
+TEST(LayoutPass, PlacesTheGivenNodeInItsParentToo) {
+    RefPtr<Node> parent(Node::create());
+    parent->setContentSize(Size(400, 300));
+    Node* child = Node::create();
+    parent->addChild(child);
+    child->setContentSize(Size(40, 30));
+    auto rule = std::make_shared<engine::LayoutRule>();
+    rule->right = 0;
+    rule->top = 0;
+    child->setLayoutRule(rule);
+    engine::doLayout(child);
+    EXPECT_EQ(child->getPosition(), Vec2(360, 270));
+    engine::doLayout(nullptr);  // nothing to do, nothing breaks
+}
+
+}  // namespace
