@@ -143,7 +143,7 @@ void TextureCache::Impl::runWorker(std::weak_ptr<int> token) {
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (stopping) return;
+            if (stopping) break;
             job = std::move(jobs.front());
             jobs.pop_front();
             ++busy;
@@ -159,6 +159,7 @@ void TextureCache::Impl::runWorker(std::weak_ptr<int> token) {
         }
         idle.notify_all();
     }
+    SDL_TLSCleanup();  // SDL keeps this thread's error text; a std::thread must free it itself
 }
 
 // --- the cache --------------------------------------------------------------------------
