@@ -49,12 +49,15 @@
 
 class User {
 public:
-    /// The profile, loaded on first use: "user.plist" from the writable folder (absent: an
-    /// empty profile), then the defaults and the catalogue through the file utilities' search
-    /// paths (absent: empty maps, so every read takes its fallback). Nothing reloads them. A profile file
-    /// that exists but cannot be read as a dictionary is moved aside (renamed to
-    /// "user.plist.bad-YYYYMMDD-HHMMSS" beside it, one
-    /// "[EE]" line names the kept copy) and an empty profile starts.
+    /// The profile, loaded on first use and never destroyed: "user.plist" from the writable
+    /// folder (absent: an empty profile), then the defaults and the catalogue through the file
+    /// utilities' search paths (absent: empty maps, one "[EE]" line each, every read takes its
+    /// fallback). Nothing reloads them.
+    /// A "user.plist" that exists but cannot be read as a dictionary is kept for recovery: it is
+    /// renamed beside itself to "user.plist.bad-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ...
+    /// appended when that name is taken, never replacing a kept file), one "[EE]" line names
+    /// the kept copy, and an empty profile starts. When it cannot be renamed, one "[EE]" line
+    /// says so and this run never saves, so the file is not replaced either.
     static User& i();
     /// For tests only: waits until the I/O worker has written every save, then drops the
     /// profile so that the next i() loads afresh from the current writable folder and assets.
@@ -238,10 +241,13 @@ public:
     void ClearCompet();
 
     // ---- 6. Persistence ---------------------------------------------------------------------
-    /// Takes a copy of the profile and queues its write on the I/O worker, behind every earlier
-    /// save; returns at once. The file is replaced atomically, so it always holds one whole
-    /// profile. A burst is written once with its newest copy. A failed write is logged by the
-    /// file utilities and otherwise ignored: the profile in memory stays authoritative.
+    /// Takes a copy of the profile (a compact one, a few microseconds for a usual profile) and
+    /// queues its write on the I/O worker, behind every earlier save; returns at once. The file
+    /// is replaced atomically (temporary file, flush, rename, flush of the folder), so it always
+    /// holds one whole profile. Saves that arrive while a write is waiting replace its copy, so
+    /// a burst is written with its newest copy and the last save always lands. A failed write
+    /// is logged by the file utilities and otherwise ignored: the profile in memory stays
+    /// authoritative and the next save writes it all.
     void save();
 
 private:
