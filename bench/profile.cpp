@@ -76,7 +76,7 @@ GhostPath makeGhost(int samples, int seed) {
 // Fills a fresh profile of the given shape through the profile's own calls and waits until it
 // is on disk.
 void buildProfile(const ProfileShape& shape) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setToken("bench-token");
     u.setCoins(500);
     for (int c = 0; c < shape.characters; ++c) {
@@ -122,7 +122,7 @@ private:
 
 void burst(benchmark::State& state, const ProfileShape& shape) {
     ProfileFolder folder(shape);
-    User& u = User::i();
+    User& u = *User::i();
     int coins = 0;
     for (auto _ : state) {
         for (int k = 0; k < 100; ++k) u.setCoins(++coins);
@@ -160,9 +160,9 @@ void BM_LoadLargeProfile(benchmark::State& state) {
         state.PauseTiming();
         User::resetForTests();  // dropping the previous profile is not part of loading
         state.ResumeTiming();
-        benchmark::DoNotOptimize(&User::i());
+        benchmark::DoNotOptimize(User::i());
     }
-    if (User::i().getGhostPath(100).size() != static_cast<size_t>(kLarge.samples))
+    if (User::i()->getGhostPath(100).size() != static_cast<size_t>(kLarge.samples))
         state.SkipWithError("the profile did not load its ghosts");
 }
 BENCHMARK(BM_LoadLargeProfile)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -38,7 +38,7 @@ bool GameApp::applicationDidFinishLaunching() {
         engine::logLine("[EE] Can't create the main menu");
         return true;
     }
-    User& user = User::i();
+    User& user = *User::i();
     if (user.getToken().empty()) user.setNameFull(kGuestName);
     director.runWithScene(menu->createScene());
     Navigator::i()->setRootWithoutDirector(menu);
@@ -56,7 +56,7 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() { engine::Director::i().startAnimation(); }
 
 void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel) {
-    if (!User::i().getToken().empty()) {
+    if (!User::i()->getToken().empty()) {
         onAuthorized();
         return;
     }

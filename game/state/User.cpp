@@ -272,10 +272,10 @@ User*& instance() {
 }
 }  // namespace
 
-User& User::i() {
+User* User::i() {
     User*& user = instance();
     if (!user) user = new User();
-    return *user;
+    return user;
 }
 
 void User::resetForTests() {

@@ -58,7 +58,7 @@ public:
     /// appended when that name is taken, never replacing a kept file), one "[EE]" line names
     /// the kept copy, and an empty profile starts. When it cannot be renamed, one "[EE]" line
     /// says so and this run never saves, so the file is not replaced either.
-    static User& i();
+    static User* i();
     /// For tests only: waits until the I/O worker has written every save, then drops the
     /// profile so that the next i() loads afresh from the current writable folder and assets.
     static void resetForTests();

@@ -53,7 +53,7 @@ void MainScene::bindButtons(engine::Node* root, engine::Node*, engine::Node*) {
 
 void MainScene::onEnter() {
     SceneController::onEnter();
-    User& user = User::i();
+    User& user = *User::i();
 
     std::string path = engine::FileUtils::i().fullPathForFilename(kCharacters);
     engine::ValueMap catalogue = path.empty() ? engine::ValueMap() : engine::plist::readMapFile(path);

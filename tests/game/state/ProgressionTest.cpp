@@ -51,13 +51,13 @@ class UserSaveProgressionTest : public UserFixture {
 protected:
     /// The current character's stored values, as a server merge would set them.
     void setChar(int endur, int breath, int speed, float moral, int xp, int level, int sp) {
-        User::i().setCharParams(User::i().getCharId(), endur, breath, speed, moral, xp, level, sp);
+        User::i()->setCharParams(User::i()->getCharId(), endur, breath, speed, moral, xp, level, sp);
         pushes_.clear();
     }
 };
 
 TEST_F(UserSaveProgressionTest, SkillsCarryTheMoraleBonusUnlessRaw) {
-    User& u = User::i();
+    User& u = *User::i();
     const std::pair<float, int> morale[] = {{0.1f, 0}, {0.3f, 1}, {0.6f, 2}, {0.8f, 4}, {1.0f, 6}};
     for (auto [moral, bonus] : morale) {
         setChar(3, 2, 4, moral, 0, 0, 0);
@@ -81,12 +81,12 @@ TEST_F(UserSaveProgressionTest, BreathHoldDuration) {
     const Case table[] = {{3, 0.5f, 0, 5.05f}, {0, 0.0f, 0, 4.05f}, {5, 1.0f, 4, 4.0f + 11 * 0.2f + 0.25f}};
     for (const Case& c : table) {
         setChar(1, c.breath, 1, c.moral, 0, c.level, 0);
-        EXPECT_NEAR(User::i().calcBreathDur(), c.seconds, 1e-5f) << c.breath;
+        EXPECT_NEAR(User::i()->calcBreathDur(), c.seconds, 1e-5f) << c.breath;
     }
 }
 
 TEST_F(UserSaveProgressionTest, ExperienceShownIsCappedBelowTheNextThreshold) {
-    User& u = User::i();
+    User& u = *User::i();
     struct Case {
         int stored, level, shown;
     };
@@ -99,7 +99,7 @@ TEST_F(UserSaveProgressionTest, ExperienceShownIsCappedBelowTheNextThreshold) {
 }
 
 TEST_F(UserSaveProgressionTest, ExperienceBarFill) {
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0, 30, 0, 0);
     EXPECT_FLOAT_EQ(u.getXpPart(), 30.0f / 60.0f);  // level 1: (60 + 0)
     setChar(1, 1, 1, 0, 100, 1, 0);
@@ -110,7 +110,7 @@ TEST_F(UserSaveProgressionTest, ExperienceBarFill) {
 
 TEST_F(UserSaveProgressionTest, SettingTheTotalRaisesEveryLevelItReachesWithTwoSkillPointsEach) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0, 0, 0, 1);
     EXPECT_TRUE(u.addXp(500));
     EXPECT_EQ(u.getLevel(), 4);  // 60, 240 and 460 reached
@@ -134,7 +134,7 @@ TEST_F(UserSaveProgressionTest, SettingTheTotalRaisesEveryLevelItReachesWithTwoS
 }
 
 TEST_F(UserSaveProgressionTest, SettingTheTotalWorksForAGuestButSendsNothing) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_TRUE(u.addXp(60));
     EXPECT_EQ(u.getLevel(), 2);
     EXPECT_TRUE(pushes_.empty());
@@ -142,7 +142,7 @@ TEST_F(UserSaveProgressionTest, SettingTheTotalWorksForAGuestButSendsNothing) {
 
 TEST_F(UserSaveProgressionTest, RaceResultAddsThePlaceBonusAndFivePerLevelAboveOne) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     struct Case {
         int place, factor;
         bool competition;
@@ -170,7 +170,7 @@ TEST_F(UserSaveProgressionTest, RaceResultAddsThePlaceBonusAndFivePerLevelAboveO
 
 TEST_F(UserSaveProgressionTest, RaceResultWithANegativeBonusChangesNothing) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0, 100, 1, 0);
     EXPECT_FALSE(u.addXp(1, -3, false));  // 25 * -2 + 5
     EXPECT_EQ(u.getXp(), 100);
@@ -178,7 +178,7 @@ TEST_F(UserSaveProgressionTest, RaceResultWithANegativeBonusChangesNothing) {
 }
 
 TEST_F(UserSaveProgressionTest, AGuestGainsNoExperienceAndNoSkillsAndSendsNothing) {
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0.5f, 100, 2, 0);
     waitForSaves();
     const ValueMap before = u.getChar(0);
@@ -194,7 +194,7 @@ TEST_F(UserSaveProgressionTest, AGuestGainsNoExperienceAndNoSkillsAndSendsNothin
 
 TEST_F(UserSaveProgressionTest, SkillIncrementsStopAtTheCapAndPushEveryTime) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     struct Skill {
         const char* key;
         void (User::*inc)();
@@ -220,7 +220,7 @@ TEST_F(UserSaveProgressionTest, SkillIncrementsStopAtTheCapAndPushEveryTime) {
 
 TEST_F(UserSaveProgressionTest, SkillIncrementCountsAnAbsentSkillAsZero) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     u.incEndur();  // the catalogue's 3 is not seeded by the increment
     EXPECT_EQ(u.getEndur(true), 1);
     ASSERT_EQ(pushes_.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(UserSaveProgressionTest, SkillIncrementCountsAnAbsentSkillAsZero) {
 }
 
 TEST_F(UserSaveProgressionTest, SkillPointsAndLevelSteps) {
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0, 0, 0, 2);
     u.decSp();
     EXPECT_EQ(u.getSp(), 1);
@@ -249,7 +249,7 @@ TEST_F(UserSaveProgressionTest, SkillPointsAndLevelSteps) {
 
 TEST_F(UserSaveProgressionTest, MoraleIsClampedSavedAndPushed) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     const std::pair<float, float> table[] = {
         {-0.5f, 0.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {1.25f, 1.0f}, {std::nanf(""), 0.0f}};
     for (auto [given, stored] : table) {
@@ -265,7 +265,7 @@ TEST_F(UserSaveProgressionTest, MoraleIsClampedSavedAndPushed) {
 
 TEST_F(UserSaveProgressionTest, MoraleAfterFourGoodRacesSaturates) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     setChar(1, 1, 1, 0.0f, 0, 0, 0);
     for (int race = 0; race < 5; ++race) u.setMoral(u.getMoral() + 0.25f);
     EXPECT_FLOAT_EQ(u.getMoral(), 1.0f);
@@ -274,7 +274,7 @@ TEST_F(UserSaveProgressionTest, MoraleAfterFourGoodRacesSaturates) {
 
 TEST_F(UserSaveProgressionTest, TrainingCountersCompleteAtFifteenStepsPerPoint) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     struct Trainer {
         const char* skill;
         const char* count;
@@ -305,7 +305,7 @@ TEST_F(UserSaveProgressionTest, TrainingCountersCompleteAtFifteenStepsPerPoint) 
 
 TEST_F(UserSaveProgressionTest, CharacterUploadReadsTheChangedCharacter) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     u.selectChar(1);
     setChar(3, 2, 4, 0.755f, 250, 2, 1);
     u.setMoral(0.755f);

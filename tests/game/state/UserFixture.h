@@ -42,7 +42,7 @@ class RecordingSync final : public ProfileSync {
 public:
     explicit RecordingSync(std::vector<Push>& pushes) : pushes_(pushes) {}
     void updateCurrentCharDataOnServer() override {
-        User& u = User::i();
+        User& u = *User::i();
         Push p{"char"};
         p.charId = u.getCharId();
         p.endur = u.getEndur(true);
@@ -139,7 +139,7 @@ protected:
     /// Loads the profile again from the files, as the next start of the game would.
     User& reload() {
         User::resetForTests();
-        return User::i();
+        return *User::i();
     }
     /// Waits until every save so far is on disk.
     static void waitForSaves() { engine::IoQueue::i().waitIdle(); }
@@ -168,7 +168,7 @@ protected:
 
     /// Makes the player signed in (saved) and forgets the pushes so far.
     void signIn() {
-        User::i().setToken("token-1");
+        User::i()->setToken("token-1");
         pushes_.clear();
     }
     int pushCount(const std::string& call) const {

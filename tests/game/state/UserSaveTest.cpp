@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(UserSaveTest, TheLastSaveOfABurstIsTheOneOnDisk) {
-    User& u = User::i();
+    User& u = *User::i();
     for (int i = 1; i <= 300; ++i) {
         u.setCoins(i);
         u.setStyle(i % 7);
@@ -44,7 +44,7 @@ TEST_F(UserSaveTest, TheLastSaveOfABurstIsTheOneOnDisk) {
 }
 
 TEST_F(UserSaveTest, TheFileHoldsExactlyTheProfileWithEveryKindOfValue) {
-    User& u = User::i();
+    User& u = *User::i();
     ValueMap& p = u.getProfile();
     p["big"] = Value(int64_t{-9'000'000'000'000'000'000});
     p["float"] = Value(0.1f);
@@ -61,7 +61,7 @@ TEST_F(UserSaveTest, TheFileHoldsExactlyTheProfileWithEveryKindOfValue) {
 }
 
 TEST_F(UserSaveTest, TheWorkerWritesTheCopyTakenAtSaveNotTheLiveMap) {
-    User& u = User::i();
+    User& u = *User::i();
     ValueMap& profile = u.getProfile();
     // Changes without a save race with the writes unless the worker only sees copies.
     for (int i = 0; i < 200; ++i) {
@@ -75,7 +75,7 @@ TEST_F(UserSaveTest, TheWorkerWritesTheCopyTakenAtSaveNotTheLiveMap) {
 }
 
 TEST_F(UserSaveTest, GhostsAreWrittenAsTheyWereAtTheNewestSave) {
-    User& u = User::i();
+    User& u = *User::i();
     GhostPath path;
     for (int s = 0; s < 2000; ++s)
         path.points.emplace_back(s * 0.001f, s * 1.5f, s * 2.25f, (s % 100) / 100.0f);
@@ -94,7 +94,7 @@ TEST_F(UserSaveTest, GhostsAreWrittenAsTheyWereAtTheNewestSave) {
 }
 
 TEST_F(UserSaveTest, AFailedWriteLeavesTheOldFileWhole) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setCoins(10);
     u.setNameFull("Before");
     waitForSaves();

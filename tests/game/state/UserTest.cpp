@@ -13,7 +13,7 @@ namespace {
 using UserSaveStoreTest = UserFixture;
 
 TEST_F(UserSaveStoreTest, FreshInstallIsAnEmptyGuestProfileAtTheCataloguesLevel) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_EQ(u.getToken(), "");
     EXPECT_TRUE(u.isGuest());
     EXPECT_EQ(u.getServerId(), -1);
@@ -44,7 +44,7 @@ TEST_F(UserSaveStoreTest, SeededReadsCopyTheCatalogueIntoTheEntryWithoutSaving) 
         {"breath_count", &User::getBreathCount, 2},
         {"speed_count", &User::getSpeedCount, 3},
     };
-    User& u = User::i();
+    User& u = *User::i();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(u.getChar(0).count(c.key), 0u);
@@ -68,7 +68,7 @@ TEST_F(UserSaveStoreTest, SeededReadsCopyTheCatalogueIntoTheEntryWithoutSaving) 
 }
 
 TEST_F(UserSaveStoreTest, SeededValuesReachTheFileWithTheNextSaveAndOutliveCatalogueChanges) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_EQ(u.getLevel(), 1);
     u.setCoins(5);
     EXPECT_EQ(User::getIntValue(profileOnDisk()["characters"].asValueMap()["0"].asValueMap(), "level", -1),
@@ -84,7 +84,7 @@ TEST_F(UserSaveStoreTest, SeededValuesReachTheFileWithTheNextSaveAndOutliveCatal
 }
 
 TEST_F(UserSaveStoreTest, CharactersOutsideTheCatalogueSeedTheFallbacks) {
-    User& u = User::i();
+    User& u = *User::i();
     for (int id : {2, 3, -1}) {  // not a map, past the end, negative
         SCOPED_TRACE(id);
         EXPECT_TRUE(u.getCharConf(id).empty());
@@ -102,7 +102,7 @@ TEST_F(UserSaveStoreTest, CharactersOutsideTheCatalogueSeedTheFallbacks) {
 }
 
 TEST_F(UserSaveStoreTest, NamelessCatalogueEntryGivesPlayerAndStoresIt) {
-    User& u = User::i();
+    User& u = *User::i();
     u.selectChar(1);
     EXPECT_EQ(u.getCharName(), "Player");
     EXPECT_EQ(User::getStringValue(u.getChar(1), "name", ""), "Player");
@@ -113,7 +113,7 @@ TEST_F(UserSaveStoreTest, NamelessCatalogueEntryGivesPlayerAndStoresIt) {
 }
 
 TEST_F(UserSaveStoreTest, TypedAccessConvertsStoredValuesAndFallsBackOnlyWhenAbsent) {
-    User& u = User::i();
+    User& u = *User::i();
     ValueMap& p = u.getProfile();
     p["coins"] = Value("12");
     p["id_server"] = Value(7.9);
@@ -138,7 +138,7 @@ TEST_F(UserSaveStoreTest, TypedAccessConvertsStoredValuesAndFallsBackOnlyWhenAbs
 }
 
 TEST_F(UserSaveStoreTest, AccountSettersSaveEachValue) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setToken("tok");
     u.setServerId(17);
     u.setNameFull("Anna K");
@@ -156,7 +156,7 @@ TEST_F(UserSaveStoreTest, AccountSettersSaveEachValue) {
 }
 
 TEST_F(UserSaveStoreTest, AddCoinsChangesTheBalanceAndPushesTheDeltaOnlyWhenSignedIn) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setCoins(100);
     u.addCoins(-30);
     EXPECT_EQ(u.getCoins(), 70);
@@ -178,7 +178,7 @@ TEST_F(UserSaveStoreTest, AddCoinsChangesTheBalanceAndPushesTheDeltaOnlyWhenSign
 }
 
 TEST_F(UserSaveStoreTest, StylesArePaddedWithEmptyMapsUpToTheMarkedOne) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_FALSE(u.isCharStyleBought(0));
     u.setCharStyleBought(3, true);
     const ValueVector& styles = u.getChar(0)["styles"].asValueVector();
@@ -202,7 +202,7 @@ TEST_F(UserSaveStoreTest, StylesArePaddedWithEmptyMapsUpToTheMarkedOne) {
 }
 
 TEST_F(UserSaveStoreTest, CharacterFlagsBelongToTheirOwnEntry) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_FALSE(u.isCharBought(1));
     u.setCharBought(1, true);
     EXPECT_TRUE(u.isCharBought(1));
@@ -217,7 +217,7 @@ TEST_F(UserSaveStoreTest, CharacterFlagsBelongToTheirOwnEntry) {
 }
 
 TEST_F(UserSaveStoreTest, SetCharParamsStoresTheServersValuesUncheckedAndSavesOnce) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setCharParams(1, 50, 2, 3, 1.7f, 9999, 4, 11);
     const ValueMap& e = u.getChar(1);
     EXPECT_EQ(e.at("endur"), Value(50));  // past the cap
@@ -236,7 +236,7 @@ TEST_F(UserSaveStoreTest, SetCharParamsStoresTheServersValuesUncheckedAndSavesOn
 
 TEST_F(UserSaveStoreTest, SyncCharsStoresEachRecordWithMoraleFromHundredths) {
     signIn();
-    User& u = User::i();
+    User& u = *User::i();
     CharData first;
     first.charId = 0;
     first.stamina = 6;
@@ -267,7 +267,7 @@ TEST_F(UserSaveStoreTest, SyncCharsStoresEachRecordWithMoraleFromHundredths) {
 }
 
 TEST_F(UserSaveStoreTest, PhysicsDefaultsComeFromTheSimulatorMapOrTheirFallbacks) {
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_FLOAT_EQ(u.getSpeedForwMax(), 500.0f);
     EXPECT_FLOAT_EQ(u.getSpeedBackMax(), -60.0f);  // absent in the file
     EXPECT_FLOAT_EQ(u.getForceMax(), 150.0f);
@@ -294,7 +294,7 @@ TEST_F(UserSaveStoreTest, MissingDataFilesLogAndLeaveEveryFallback) {
 }
 
 TEST_F(UserSaveStoreTest, TrackPurchasesAttachToTheAccountOnlyWhenSignedIn) {
-    User& u = User::i();
+    User& u = *User::i();
     u.setTrackBought(0, true);
     EXPECT_TRUE(u.isTrackBought(0));
     EXPECT_TRUE(pushes_.empty());  // guest
@@ -323,7 +323,7 @@ TEST_F(UserSaveStoreTest, GhostsLieUnderTheServerIdOrTheNegatedCompetitionIdAndS
     trackGhost.points = {{-1.5f, 100.0f, 200.0f, 0.5f}, {0.25f, 101.5f, 203.0f, 1.0f}};
     GhostPath competitionGhost;
     competitionGhost.points = {{3.0f, 1.0f, 2.0f, 0.0f}};
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_TRUE(u.getGhostPath(12).empty());
     u.setTrackBought(1, true);  // index 1 of the tracks table, server id 12
     u.setGhostPath(12, trackGhost);
@@ -348,7 +348,7 @@ TEST_F(UserSaveStoreTest, GhostsLieUnderTheServerIdOrTheNegatedCompetitionIdAndS
 }
 
 TEST_F(UserSaveStoreTest, StoredCompetitionKeepsWholeSecondsOnly) {
-    User& u = User::i();
+    User& u = *User::i();
     Competition c;
     c.id = 7;
     c.trackId = 3;
@@ -376,7 +376,7 @@ TEST_F(UserSaveStoreTest, StoredCompetitionKeepsWholeSecondsOnly) {
 TEST_F(UserSaveStoreTest, StoredCompetitionIsFinishedFromItsEndSecondOnForASignedInPlayer) {
     const int64_t end = 1'800'000'000LL * 1'000'000'000;
     engine::sys::ManualClock clock(end - 1);
-    User& u = User::i();
+    User& u = *User::i();
     EXPECT_FALSE(u.checkStoredCompet());  // nothing stored
     Competition c;
     c.id = 3;
@@ -401,7 +401,7 @@ TEST_F(UserSaveStoreTest, StoredCompetitionIsFinishedFromItsEndSecondOnForASigne
 }
 
 TEST_F(UserSaveStoreTest, ClearCompetRemovesInMemoryAndReachesTheFileWithTheNextSave) {
-    User& u = User::i();
+    User& u = *User::i();
     Competition c;
     c.id = 9;
     u.setCompet(c);
@@ -413,7 +413,7 @@ TEST_F(UserSaveStoreTest, ClearCompetRemovesInMemoryAndReachesTheFileWithTheNext
 }
 
 TEST_F(UserSaveStoreTest, ClearSignsOutButKeepsTheStoredCompetition) {
-    User& u = User::i();
+    User& u = *User::i();
     signIn();
     u.setServerId(5);
     u.setNameFull("Anna K");

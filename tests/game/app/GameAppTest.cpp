@@ -1,0 +1,106 @@
+#include "game/app/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/base/FileUtils.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "game/app/Navigator.h"
+#include "game/screens/main/MainScene.h"
+#include "game/state/Settings.h"
+#include "game/state/Sound.h"
+#include "game/state/User.h"
+#include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::i().setAssetRoot(assets.path());
+        User::resetForTests();
+        Settings::resetForTests();
+        Navigator::resetForTests();
+    }
+    void TearDown() override {
+        Navigator::resetForTests();
+        User::resetForTests();
+        Sound::resetForTests();
+    }
+
+    testsupport::TempDir home;
+    testsupport::TempDir assets{false};
+    testsupport::Headless run;
+};
+
+TEST_F(GameAppTest, LaunchSetsUpTheViewAndStartsOnTheMainMenu) {
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    engine::Director& director = engine::Director::i();
+    ASSERT_NE(director.getView(), nullptr);
+    EXPECT_EQ(director.getView()->getTitle(), "Frostvale");
+    EXPECT_EQ(director.getDesignResolutionSize(), engine::Size(960, 640));
+    EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
+    EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 1.0f);
+    const auto& paths = engine::FileUtils::i().searchPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back(), "res/");
+    ASSERT_EQ(Navigator::i()->size(), 1u);
+    EXPECT_NE(dynamic_cast<MainScene*>(Navigator::i()->bottom()), nullptr);
+    EXPECT_TRUE(run.log().contains("[II] FMOD created and initialized successfully"));
+    EXPECT_EQ(GameApp::get(), &app);
+    EXPECT_EQ(app.getGLContextAttrs().depthBits, 24);
+    EXPECT_EQ(app.getGLContextAttrs().stencilBits, 8);
+}
+
+TEST_F(GameAppTest, AGuestIsNamedPlayerAndASignedInNameIsKept) {
+    {
+        GameApp app;
+        ASSERT_TRUE(run.launch(app));
+        EXPECT_EQ(User::i()->getNameFull(), "Игрок");
+    }
+    User::i()->setToken("t0ken");
+    User::i()->setNameFull("Anna");
+    Navigator::resetForTests();
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    EXPECT_EQ(User::i()->getNameFull(), "Anna");
+}
+
+TEST_F(GameAppTest, BackgroundRunsTheHandlerThenStopsFramesAndForegroundRestarts) {
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    bool wasAnimatingInHandler = false;
+    int calls = 0;
+    app.backgroundHandler = [&] {
+        ++calls;
+        wasAnimatingInHandler = engine::Director::i().isAnimating();
+    };
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(wasAnimatingInHandler);  // the handler runs before the loop stops
+    EXPECT_FALSE(engine::Director::i().isAnimating());
+    unsigned frames = engine::Director::i().getTotalFrames();
+    run.runFrames(5);
+    EXPECT_EQ(engine::Director::i().getTotalFrames(), frames);
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::i().isAnimating());
+    EXPECT_EQ(calls, 1);  // coming back calls nothing of the race
+}
+
+TEST_F(GameAppTest, SignedInPlayerPassesTheGateAtOnce) {
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    User::i()->setToken("t0ken");
+    bool authorized = false, cancelled = false;
+    app.checkAuthAndExecute([&] { authorized = true; }, [&] { cancelled = true; });
+    EXPECT_TRUE(authorized);  // before checkAuthAndExecute returned
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Navigator::i()->size(), 1u);  // no screen shown
+    EXPECT_THROW(app.checkAuthAndExecute(nullptr, nullptr), std::bad_function_call);
+}
+
+}  // namespace
