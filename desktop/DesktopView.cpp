@@ -98,6 +98,9 @@ void DesktopView::refreshFrameSize() {
 bool DesktopView::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    // Window events come in bursts (hidden and shown again while the window is mapped, focus
+    // lost and regained): only where the burst leaves the window counts.
+    setForeground(wantForeground_);
     return !quit_;
 }
 
@@ -166,10 +169,10 @@ void DesktopView::handleEvent(const SDL_Event& event) {
             quit_ = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            setForeground(false);
+            wantForeground_ = false;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            setForeground(true);
+            wantForeground_ = true;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == SDL_GetWindowID(window_)) onWindowEvent(event.window);
@@ -247,13 +250,13 @@ void DesktopView::onWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            setForeground(false);
+            wantForeground_ = false;
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
             const Uint32 flags = SDL_GetWindowFlags(window_);
-            if (!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) setForeground(true);
+            if (!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) wantForeground_ = true;
             break;
         }
         default:

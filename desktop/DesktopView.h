@@ -13,8 +13,9 @@
 // Lifecycle: hiding or minimising the window, or its losing the input focus, sends the
 // application to the background (Application::applicationDidEnterBackground, which stops the
 // frame loop); showing, restoring or focusing it again brings it back
-// (applicationWillEnterForeground). Each change is reported once, however many window events
-// announce it.
+// (applicationWillEnterForeground). A change is reported by pollEvents() once the pending events
+// are handled, and only where they leave the window: a burst that hides and shows it again (as
+// windows get while they are mapped) reports nothing.
 // Resizing: the new drawing size goes to the director; the fixed-height design policy keeps the
 // 640 units of height on screen and shows more or less width.
 //
@@ -57,7 +58,7 @@ public:
     engine::Renderer* getRenderer() override;
     /// Handles every pending SDL event; false once the user asked to quit (window closed).
     bool pollEvents() override;
-    /// Handles one event (the frame loop uses it while it waits for events).
+    /// Handles one event; a change of foreground takes effect at the next pollEvents().
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return quit_; }
     /// Tells the director too.
@@ -88,7 +89,8 @@ private:
     std::unique_ptr<OverlayRenderer> overlayRenderer_;
     DialogOverlay& overlay_;
     bool quit_ = false;
-    bool foreground_ = true;
+    bool foreground_ = true;                   // as last reported to the application
+    bool wantForeground_ = true;               // where the events handled so far leave the window
     std::map<int, engine::Vec2> gameTouches_;  // down in the game (last position): moves and ends go there
     std::set<int> dialogTouches_;              // ids that began on a dialog
     std::map<std::int64_t, int> fingers_;      // SDL finger id -> touch id while the finger is down

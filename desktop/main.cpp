@@ -121,7 +121,10 @@ int runWindow(Clock::time_point start) {
         if (launch(app)) {
             auto* view = dynamic_cast<desktop::DesktopView*>(engine::Director::i().getView());
             if (view) {
+                const Clock::time_point loopStart = Clock::now();
                 desktop::runFrameLoop(*view, [start] { logFirstFrame(start); });
+                engine::log("[II] %u frames in %.1f s", engine::Director::i().getTotalFrames(),
+                            millisecondsSince(loopStart) / 1000);
                 status = 0;
             } else {
                 engine::log("[EE] The game did not open the desktop window");
