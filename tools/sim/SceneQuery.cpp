@@ -110,15 +110,6 @@ void dump(const engine::Node* node, int depth, std::string& out) {
 
 }  // namespace
 
-std::string nameChain(const engine::Node* node) {
-    std::string chain;
-    for (const engine::Node* n = node; n; n = n->getParent()) {
-        if (n->getName().empty()) continue;
-        chain = chain.empty() ? n->getName() : n->getName() + "/" + chain;
-    }
-    return chain;
-}
-
 bool isOnScreen(const engine::Node* node) {
     if (!node || !node->isRunning()) return false;
     for (const engine::Node* n = node; n; n = n->getParent()) {

@@ -17,12 +17,9 @@ struct NodeSearch {
     int matches = 0;               ///< matches seen, on the screen or not
 };
 
-/// The names of the node and its named ancestors, from the top down, joined by '/' (nodes
-/// without a name are left out): "nodeCenter/butTraining".
-std::string nameChain(const engine::Node* node);
-
-/// Searches below root for a node whose name chain ends with path ("butTraining",
-/// "nodeCenter/butTraining"; whole names only). Children drawn on top are searched first
+/// Searches below root for a node whose name chain (the names of the node and its named
+/// ancestors from the top down, joined by '/'; nodes without a name left out) ends with path
+/// ("butTraining", "nodeCenter/butTraining"; whole names only). Children drawn on top are searched first
 /// (later children before earlier ones, each subtree depth first), so an overlay added over a
 /// screen wins over the screen. Only nodes on the screen count as found: running, and visible
 /// together with every ancestor. Empty steps in path are ignored; an empty path finds nothing.
