@@ -75,7 +75,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::string candidate = assetRoot_ + name;
     if (isFileExist(candidate)) return candidate;
     for (const auto& dir : searchPaths_) {
-        candidate = (dir[0] == '/' ? dir : assetRoot_ + dir) + name;
+        candidate.clear();
+        if (dir[0] != '/') candidate += assetRoot_;
+        candidate += dir;
+        candidate += name;
         if (isFileExist(candidate)) return candidate;
     }
     return {};

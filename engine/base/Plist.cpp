@@ -7,6 +7,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,34 @@ bool isOverflow(const char* begin, const char* end) {
     return !std::isfinite(v);
 }
 
+// Masks of the first 0..7 bytes of a 64-bit word as it lies in memory (either byte order).
+struct ByteMasks {
+    uint64_t of[8];
+    ByteMasks() {
+        for (size_t n = 0; n < 8; ++n) {
+            unsigned char bytes[8] = {};
+            std::memset(bytes, 0xFF, n);
+            std::memcpy(&of[n], bytes, 8);
+        }
+    }
+};
+
+// Whether the n bytes at p equal name. Names are a few bytes long: one 8-byte comparison when
+// both sides have 8 readable bytes before end, else byte by byte; never a call to memcmp.
+bool sameBytes(const char* p, std::string_view name, const char* end) {
+    static const ByteMasks masks;
+    if (name.size() < 8 && end - p >= 8 && end - name.data() >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, name.data(), 8);
+        return ((a ^ b) & masks.of[name.size()]) == 0;
+    }
+    for (char c : name) {
+        if (*p++ != c) return false;
+    }
+    return true;
+}
+
 // At most 40 bytes of text for an error line, not cut inside a UTF-8 character.
 std::string excerpt(const char* begin, const char* end) {
     if (end - begin <= 40) return std::string(begin, end);
@@ -147,7 +176,7 @@ enum class Role : unsigned char {
     String,   // <string> or <date>: text
     Integer,  // text read as a 64-bit integer at the end
     Real,     // text read as a finite double at the end
-    Key,      // a dict key: text
+    Key,      // a dict key: text, left in text_ until the value after it starts
     Fixed,    // <true/> or <false/>: set at the start, content ignored
     Skip,     // anything else the format lets us ignore (checked for well-formedness only)
     Unknown,  // an element that cannot be a value
@@ -189,6 +218,7 @@ class Parser {
 public:
     explicit Parser(const std::string& xml) : begin_(xml.data()), p_(begin_), end_(begin_ + xml.size()) {
         stack_.reserve(64);
+        items_.reserve(64);
     }
 
     /// The root value, or nothing with error() and offset() saying why.
@@ -208,13 +238,14 @@ public:
 private:
     struct Frame {
         Role role;
-        bool haveKey;  // Dict: a key is waiting for its value (in pendingKey_)
+        bool haveKey;  // Dict: a key is waiting for its value (in text_, see Role::Key)
         bool filled;   // Plist: the root value has been seen
         int depth;     // value nesting of this element (root value 0)
         std::string_view name;
         Value* target;     // the value this element fills when it has a fixed place (root, dict entry)
         size_t item;       // otherwise: an array element, its index in items_
         size_t firstItem;  // Array: where its elements start in items_
+        ValueMap* map;     // Dict: the map being filled (it stays put when its value moves)
         bool isValue() const { return target || item != kNoItem; }
     };
     static constexpr size_t kNoItem = ~size_t{0};
@@ -482,7 +513,7 @@ private:
         if (!attributes(selfClosing)) return false;
 
         // Built in place on the stack; the frame below it (if any) is its parent.
-        stack_.push_back(Frame{Role::Skip, false, false, 0, tag, nullptr, kNoItem, 0});
+        stack_.push_back(Frame{Role::Skip, false, false, 0, tag, nullptr, kNoItem, 0, nullptr});
         Frame& frame = stack_.back();
         Frame* parent = stack_.size() > 1 ? &stack_[stack_.size() - 2] : nullptr;
         if (!place(frame, parent)) {
@@ -495,7 +526,7 @@ private:
         }
         switch (frame.role) {
             case Role::Dict:
-                slot(frame).asValueMap();
+                frame.map = &slot(frame).asValueMap();
                 break;
             case Role::Array:
                 frame.firstItem = items_.size();
@@ -525,8 +556,7 @@ private:
             case Role::Dict:
                 if (frame.name == "key") {
                     if (parent->haveKey)
-                        return fail("key \"" +
-                                    excerpt(pendingKey_.data(), pendingKey_.data() + pendingKey_.size()) +
+                        return fail("key \"" + excerpt(text_.data(), text_.data() + text_.size()) +
                                     "\" has no value");
                     frame.role = Role::Key;
                     return true;
@@ -534,7 +564,7 @@ private:
                 if (!parent->haveKey) return true;  // not in a value's place: ignored
                 {
                     parent->haveKey = false;
-                    auto [entry, inserted] = slot(*parent).asValueMap().try_emplace(std::move(pendingKey_));
+                    auto [entry, inserted] = parent->map->try_emplace(std::move(text_));
                     if (!inserted) entry->second = Value();  // a repeated key: the last value wins
                     return asValue(frame, &entry->second, parent->depth + 1);
                 }
@@ -560,7 +590,7 @@ private:
         p_ += 2;
         if (!stack_.empty()) {
             std::string_view open = stack_.back().name;
-            if (static_cast<size_t>(end_ - p_) > open.size() && !std::memcmp(p_, open.data(), open.size()) &&
+            if (static_cast<size_t>(end_ - p_) > open.size() && sameBytes(p_, open, end_) &&
                 p_[open.size()] == '>') {
                 p_ += open.size() + 1;
                 return finishTop();
@@ -596,7 +626,8 @@ private:
                 return true;
             case Role::Key:
                 if (!validUtf8(text_)) return fail("invalid UTF-8 in <key>");
-                pendingKey_.swap(text_);
+                // The key stays in text_: nothing but whitespace and comments may come before
+                // its value, which takes it from there.
                 parent->haveKey = true;
                 return true;
             case Role::Integer:
@@ -612,8 +643,7 @@ private:
             }
             case Role::Dict:
                 if (frame.haveKey)
-                    return fail("key \"" +
-                                excerpt(pendingKey_.data(), pendingKey_.data() + pendingKey_.size()) +
+                    return fail("key \"" + excerpt(text_.data(), text_.data() + text_.size()) +
                                 "\" has no value");
                 return true;
             case Role::Plist:
@@ -661,7 +691,6 @@ private:
     std::vector<Value> items_;  // elements of the open arrays, innermost last
     bool collecting_ = false;   // the top element gathers its text into text_
     std::string text_;
-    std::string pendingKey_;
     Value root_;
     std::string error_;
     const char* errorAt_ = nullptr;
@@ -734,23 +763,59 @@ ValueVector readVectorFile(const std::string& path) {
 
 namespace {
 
-constexpr const char* kHeader =
+constexpr std::string_view kHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
-constexpr const char* kFooter = "</plist>\n";
-constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kFooter = "</plist>\n";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Appends into one string through a raw pointer: the writer makes a great many appends of a
+// few bytes, and std::string::append paid a call and a capacity check for each of them.
+class Output {
+public:
+    Output() { buf_.resize(size_t{16} * 1024); }
+
+    // Room for n more bytes at the end; commit(k) after writing k <= n of them.
+    char* room(size_t n) {
+        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n));
+        return buf_.data() + len_;
+    }
+    void commit(size_t n) { len_ += n; }
+
+    void put(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        len_ += s.size();
+    }
+    void put(char c) {
+        *room(1) = c;
+        ++len_;
+    }
+    void tabs(int n) {
+        std::memset(room(static_cast<size_t>(n)), '\t', static_cast<size_t>(n));
+        len_ += static_cast<size_t>(n);
+    }
+
+    std::string take() {
+        buf_.resize(len_);
+        return std::move(buf_);
+    }
+
+private:
+    std::string buf_;
+    size_t len_ = 0;
+};
 
 // Text as XML character data. What the reader would refuse or lose is written so that the
 // file stays readable: invalid UTF-8 and NUL as U+FFFD, a carriage return as "&#13;" (a raw
 // one would read back as a line feed), other control characters as character references.
-void appendEscaped(std::string& out, const std::string& text) {
+void putEscaped(Output& out, const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     const auto* run = p;
     auto flush = [&](const unsigned char* upTo) {
-        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(upTo - run));
+        out.put(std::string_view(reinterpret_cast<const char*>(run), static_cast<size_t>(upTo - run)));
     };
     while (p < end) {
         unsigned char c = *p;
@@ -761,11 +826,15 @@ void appendEscaped(std::string& out, const std::string& text) {
                 continue;
             }
             flush(p);
-            out += kReplacement;
+            out.put(kReplacement);
             run = ++p;
             continue;
         }
-        const char* entity = nullptr;
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>') {
+            ++p;
+            continue;
+        }
+        std::string_view entity;
         char ref[8];
         switch (c) {
             case '&':
@@ -784,18 +853,16 @@ void appendEscaped(std::string& out, const std::string& text) {
                 entity = kReplacement;
                 break;
             default:
-                if (c < 0x20) {
-                    std::snprintf(ref, sizeof ref, "&#%02u;", static_cast<unsigned>(c));
-                    entity = ref;
-                }
+                entity = std::string_view(ref, static_cast<size_t>(std::snprintf(ref, sizeof ref, "&#%02u;",
+                                                                                 static_cast<unsigned>(c))));
                 break;
         }
-        if (!entity) {
+        if (entity.empty()) {
             ++p;
             continue;
         }
         flush(p);
-        out += entity;
+        out.put(entity);
         run = ++p;
     }
     flush(p);
@@ -811,7 +878,7 @@ double writableReal(double v) {
 
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit Writer(Output& out) : out_(out) {}
 
     void value(const Value& v, int depth) {
         switch (v.getType()) {
@@ -821,26 +888,33 @@ public:
             case Value::Type::Vector:
                 vector(v.asValueVector(), depth);
                 break;
-            case Value::Type::Integer: {
-                char buf[24];
-                auto r = std::to_chars(buf, buf + sizeof buf, v.asInt64());
-                textElement("integer", buf, r.ptr, depth);
+            case Value::Type::Integer:
+                open("integer", depth);
+                number(v.asInt64());
+                close("integer");
                 break;
-            }
             case Value::Type::Float:
-            case Value::Type::Double: {
+                open("real", depth);
                 // A float keeps its own shortest form ("0.1", not the double nearest 0.1f).
-                std::string s = v.getType() == Value::Type::Float && std::isfinite(v.asFloat())
-                                    ? v.asString()
-                                    : formatNumber(writableReal(v.asDouble()));
-                textElement("real", s.data(), s.data() + s.size(), depth);
+                if (std::isfinite(v.asFloat())) {
+                    number(v.asFloat());
+                } else {
+                    number(writableReal(v.asDouble()));
+                }
+                close("real");
                 break;
-            }
+            case Value::Type::Double:
+                open("real", depth);
+                number(writableReal(v.asDouble()));
+                close("real");
+                break;
             case Value::Type::Boolean:
                 emptyElement(v.asBool() ? "true" : "false", depth);
                 break;
             case Value::Type::String:
-                stringElement("string", v.asStringRef(), depth);
+                open("string", depth);
+                putEscaped(out_, v.asStringRef());
+                close("string");
                 break;
             case Value::Type::Null:
                 emptyElement("string", depth);
@@ -849,77 +923,75 @@ public:
     }
 
 private:
-    void indent(int depth) { out_.append(static_cast<size_t>(depth), '\t'); }
-
-    void emptyElement(const char* name, int depth) {
-        indent(depth);
-        out_ += '<';
-        out_ += name;
-        out_ += " />\n";
+    // Shortest form that reads back the same (to_chars: the same in every locale).
+    template <class T>
+    void number(T v) {
+        char* at = out_.room(32);
+        out_.commit(static_cast<size_t>(std::to_chars(at, at + 32, v).ptr - at));
     }
 
-    void open(const char* name, int depth) {
-        indent(depth);
-        out_ += '<';
-        out_ += name;
-        out_ += '>';
+    void emptyElement(std::string_view name, int depth) {
+        out_.tabs(depth);
+        out_.put('<');
+        out_.put(name);
+        out_.put(" />\n");
     }
 
-    void close(const char* name) {
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
+    void open(std::string_view name, int depth) {
+        out_.tabs(depth);
+        out_.put('<');
+        out_.put(name);
+        out_.put('>');
     }
 
-    void textElement(const char* name, const char* begin, const char* end, int depth) {
-        open(name, depth);
-        out_.append(begin, static_cast<size_t>(end - begin));
-        close(name);
-    }
-
-    void stringElement(const char* name, const std::string& text, int depth) {
-        open(name, depth);
-        appendEscaped(out_, text);
-        close(name);
+    void close(std::string_view name) {
+        out_.put("</");
+        out_.put(name);
+        out_.put(">\n");
     }
 
     void map(const ValueMap& map, int depth) {
         if (map.empty()) return emptyElement("dict", depth);
-        std::vector<const ValueMap::value_type*> entries;
-        entries.reserve(map.size());
-        for (const auto& entry : map) entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        // The sorted entries of every open dict share one vector, innermost last: indices, not
+        // iterators, since the nested dicts grow it.
+        const size_t first = entries_.size();
+        for (const auto& entry : map) entries_.push_back(&entry);
+        std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
+                  [](auto* a, auto* b) { return a->first < b->first; });
         open("dict", depth);
-        out_ += '\n';
-        for (const auto* entry : entries) {
-            stringElement("key", entry->first, depth + 1);
-            value(entry->second, depth + 1);
+        out_.put('\n');
+        for (size_t k = first; k < first + map.size(); ++k) {
+            open("key", depth + 1);
+            putEscaped(out_, entries_[k]->first);
+            close("key");
+            value(entries_[k]->second, depth + 1);
         }
-        indent(depth);
+        entries_.resize(first);
+        out_.tabs(depth);
         close("dict");
     }
 
     void vector(const ValueVector& vec, int depth) {
         if (vec.empty()) return emptyElement("array", depth);
         open("array", depth);
-        out_ += '\n';
+        out_.put('\n');
         for (const Value& v : vec) value(v, depth + 1);
-        indent(depth);
+        out_.tabs(depth);
         close("array");
     }
 
-    std::string& out_;
+    Output& out_;
+    std::vector<const ValueMap::value_type*> entries_;
 };
 
 }  // namespace
 
 std::string serialize(const Value& root) {
-    std::string out;
-    out.reserve(4096);
-    out += kHeader;
+    Output out;
+    out.put(kHeader);
     Writer(out).value(root, 1);
-    out += kFooter;
-    return out;
+    out.put(kFooter);
+    return out.take();
 }
 
 bool writeFile(const Value& root, const std::string& path) {

@@ -69,25 +69,33 @@ std::string formatNumber(double value) {
     return shortest(value);
 }
 
-Value::Value(ValueVector v) : type_(Type::Vector) {
-    u_.vec = new ValueVector(std::move(v));
+Value::Value(const char* v) : type_(Type::String) {
+    new (&str_) std::string(v ? v : "");
 }
+
+Value::Value(std::string v) noexcept : type_(Type::String) {
+    new (&str_) std::string(std::move(v));
+}
+
+Value::Value(ValueVector v) noexcept : type_(Type::Vector) {
+    new (&vec_) ValueVector(std::move(v));
+}
+
 Value::Value(ValueMap v) : type_(Type::Map) {
-    u_.map = new ValueMap(std::move(v));
+    map_ = new ValueMap(std::move(v));
 }
 
 Value::Value(const Value& o) {
     copyFrom(o);
 }
 
-Value::Value(Value&& o) noexcept : type_(o.type_), u_(o.u_), str_(std::move(o.str_)) {
-    o.type_ = Type::Null;
-    o.u_.i = 0;
+Value::Value(Value&& o) noexcept {
+    takeFrom(o);
 }
 
 Value& Value::operator=(const Value& o) {
     if (this != &o) {
-        Value copy(o);
+        Value copy(o);  // o may live inside this value: copy it before this is destroyed
         *this = std::move(copy);
     }
     return *this;
@@ -96,50 +104,94 @@ Value& Value::operator=(const Value& o) {
 // o may live inside this value (v = std::move(v.asValueMap()["child"])): take it over before
 // this value's old content, and o with it, is destroyed.
 Value& Value::operator=(Value&& o) noexcept {
-    if (this != &o) {
-        Type type = o.type_;
-        auto u = o.u_;
-        std::string str = std::move(o.str_);
-        o.type_ = Type::Null;
-        o.u_.i = 0;
+    if (type_ == Type::Null) {  // nothing to destroy, and o cannot live inside a null value
+        takeFrom(o);
+    } else if (this != &o) {
+        Value taken(std::move(o));
         destroy();
-        type_ = type;
-        u_ = u;
-        str_ = std::move(str);
+        takeFrom(taken);
     }
     return *this;
 }
 
 Value::~Value() {
-    if (type_ == Type::Vector) {
-        delete u_.vec;
-    } else if (type_ == Type::Map) {
-        delete u_.map;
-    }
+    destroy();
 }
 
-void Value::destroy() {
-    if (type_ == Type::Vector) delete u_.vec;
-    if (type_ == Type::Map) delete u_.map;
+void Value::destroy() noexcept {
+    switch (type_) {
+        case Type::String:
+            str_.~basic_string();
+            break;
+        case Type::Vector:
+            vec_.~vector();
+            break;
+        case Type::Map:
+            delete map_;
+            break;
+        default:
+            break;
+    }
     type_ = Type::Null;
-    u_.i = 0;
-    str_.clear();
+    i_ = 0;
 }
 
 void Value::copyFrom(const Value& o) {
-    type_ = o.type_;
     switch (o.type_) {
+        case Type::String:
+            new (&str_) std::string(o.str_);
+            break;
         case Type::Vector:
-            u_.vec = new ValueVector(*o.u_.vec);
+            new (&vec_) ValueVector(o.vec_);
             break;
         case Type::Map:
-            u_.map = new ValueMap(*o.u_.map);
-            break;
-        case Type::String:
-            str_ = o.str_;
+            map_ = new ValueMap(*o.map_);
             break;
         default:
-            u_ = o.u_;
+            copyScalar(o);
+            break;
+    }
+    type_ = o.type_;
+}
+
+void Value::takeFrom(Value& o) noexcept {
+    switch (o.type_) {
+        case Type::String:
+            new (&str_) std::string(std::move(o.str_));
+            o.str_.~basic_string();
+            break;
+        case Type::Vector:
+            new (&vec_) ValueVector(std::move(o.vec_));
+            o.vec_.~vector();
+            break;
+        case Type::Map:
+            map_ = o.map_;
+            break;
+        default:
+            copyScalar(o);
+            break;
+    }
+    type_ = o.type_;
+    o.type_ = Type::Null;
+    o.i_ = 0;
+}
+
+void Value::copyScalar(const Value& o) noexcept {
+    switch (o.type_) {
+        case Type::Integer:
+            i_ = o.i_;
+            break;
+        case Type::Float:
+            f_ = o.f_;
+            break;
+        case Type::Double:
+            d_ = o.d_;
+            break;
+        case Type::Boolean:
+            b_ = o.b_;
+            break;
+        default:
+            i_ = 0;
             break;
     }
 }
@@ -147,13 +199,13 @@ void Value::copyFrom(const Value& o) {
 int64_t Value::asInt64() const {
     switch (type_) {
         case Type::Integer:
-            return u_.i;
+            return i_;
         case Type::Float:
-            return saturate(u_.f);
+            return saturate(f_);
         case Type::Double:
-            return saturate(u_.d);
+            return saturate(d_);
         case Type::Boolean:
-            return u_.b ? 1 : 0;
+            return b_ ? 1 : 0;
         case Type::String:
             return parseInteger(str_);
         default:
@@ -171,13 +223,13 @@ int Value::asInt() const {
 double Value::asDouble() const {
     switch (type_) {
         case Type::Integer:
-            return static_cast<double>(u_.i);
+            return static_cast<double>(i_);
         case Type::Float:
-            return u_.f;
+            return f_;
         case Type::Double:
-            return u_.d;
+            return d_;
         case Type::Boolean:
-            return u_.b ? 1.0 : 0.0;
+            return b_ ? 1.0 : 0.0;
         case Type::String:
             return parseNumber(str_);
         default:
@@ -192,13 +244,13 @@ float Value::asFloat() const {
 bool Value::asBool() const {
     switch (type_) {
         case Type::Integer:
-            return u_.i != 0;
+            return i_ != 0;
         case Type::Float:
-            return u_.f != 0.0f;
+            return f_ != 0.0f;
         case Type::Double:
-            return u_.d != 0.0;
+            return d_ != 0.0;
         case Type::Boolean:
-            return u_.b;
+            return b_;
         case Type::String:
             return !(str_.empty() || str_ == "0" || str_ == "false");
         default:
@@ -209,13 +261,13 @@ bool Value::asBool() const {
 std::string Value::asString() const {
     switch (type_) {
         case Type::Integer:
-            return std::to_string(u_.i);
+            return std::to_string(i_);
         case Type::Float:
-            return shortest(u_.f);
+            return shortest(f_);
         case Type::Double:
-            return formatNumber(u_.d);
+            return formatNumber(d_);
         case Type::Boolean:
-            return u_.b ? "true" : "false";
+            return b_ ? "true" : "false";
         case Type::String:
             return str_;
         default:
@@ -229,21 +281,21 @@ const std::string& Value::asStringRef() const {
 }
 
 const ValueVector& Value::asValueVector() const {
-    return type_ == Type::Vector ? *u_.vec : emptyVector();
+    return type_ == Type::Vector ? vec_ : emptyVector();
 }
 
 const ValueMap& Value::asValueMap() const {
-    return type_ == Type::Map ? *u_.map : emptyMap();
+    return type_ == Type::Map ? *map_ : emptyMap();
 }
 
 ValueVector& Value::asValueVector() {
     if (type_ != Type::Vector) *this = Value(ValueVector());
-    return *u_.vec;
+    return vec_;
 }
 
 ValueMap& Value::asValueMap() {
     if (type_ != Type::Map) *this = Value(ValueMap());
-    return *u_.map;
+    return *map_;
 }
 
 bool Value::operator==(const Value& o) const {
@@ -252,19 +304,19 @@ bool Value::operator==(const Value& o) const {
         case Type::Null:
             return true;
         case Type::Integer:
-            return u_.i == o.u_.i;
+            return i_ == o.i_;
         case Type::Float:
-            return u_.f == o.u_.f;
+            return f_ == o.f_;
         case Type::Double:
-            return u_.d == o.u_.d;
+            return d_ == o.d_;
         case Type::Boolean:
-            return u_.b == o.u_.b;
+            return b_ == o.b_;
         case Type::String:
             return str_ == o.str_;
         case Type::Vector:
-            return *u_.vec == *o.u_.vec;
+            return vec_ == o.vec_;
         case Type::Map:
-            return *u_.map == *o.u_.map;
+            return *map_ == *o.map_;
     }
     return false;
 }

@@ -37,16 +37,16 @@ class Value {
 public:
     enum class Type { Null, Integer, Float, Double, Boolean, String, Vector, Map };
 
-    Value() = default;
-    Value(int v) : type_(Type::Integer) { u_.i = v; }
-    Value(int64_t v) : type_(Type::Integer) { u_.i = v; }
-    Value(unsigned v) : type_(Type::Integer) { u_.i = v; }
-    Value(float v) : type_(Type::Float) { u_.f = v; }
-    Value(double v) : type_(Type::Double) { u_.d = v; }
-    Value(bool v) : type_(Type::Boolean) { u_.b = v; }
-    Value(const char* v) : type_(Type::String), str_(v ? v : "") {}
-    Value(std::string v) : type_(Type::String), str_(std::move(v)) {}
-    Value(ValueVector v);
+    Value() noexcept {}
+    Value(int v) noexcept : type_(Type::Integer), i_(v) {}
+    Value(int64_t v) noexcept : type_(Type::Integer), i_(v) {}
+    Value(unsigned v) noexcept : type_(Type::Integer), i_(v) {}
+    Value(float v) noexcept : type_(Type::Float), f_(v) {}
+    Value(double v) noexcept : type_(Type::Double), d_(v) {}
+    Value(bool v) noexcept : type_(Type::Boolean), b_(v) {}
+    Value(const char* v);
+    Value(std::string v) noexcept;
+    Value(ValueVector v) noexcept;
     Value(ValueMap v);
 
     Value(const Value& o);
@@ -82,19 +82,23 @@ public:
     static const char* typeName(Type type);
 
 private:
-    void destroy();
-    void copyFrom(const Value& o);
+    void destroy() noexcept;                   // releases the content and leaves a null value
+    void copyFrom(const Value& o);             // this is null
+    void takeFrom(Value& o) noexcept;          // this is null; o is left null
+    void copyScalar(const Value& o) noexcept;  // this is null; o is null or a number or boolean
 
+    // The string and the vector live inside the value (a vector of an incomplete element type
+    // is allowed); the map is held by pointer, as an unordered_map of an incomplete type is not.
     Type type_ = Type::Null;
     union {
-        int64_t i;
-        float f;
-        double d;
-        bool b;
-        ValueVector* vec;
-        ValueMap* map;
-    } u_{};
-    std::string str_;
+        int64_t i_ = 0;
+        float f_;
+        double d_;
+        bool b_;
+        std::string str_;
+        ValueVector vec_;
+        ValueMap* map_;
+    };
 };
 
 /// Formats a floating-point number in its shortest round-tripping decimal form.

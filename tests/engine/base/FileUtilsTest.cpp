@@ -222,7 +222,7 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheContent) {
 TEST_F(FileUtilsTest, AWriteFailingHalfwayLeavesTheOldFileAndNoTemporaryFile) {
     const std::string path = dir_ + "user.plist";
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "the old profile"));
-    const std::string big(64 * 1024, 'n');
+    const std::string big(size_t{64} * 1024, 'n');
     {
         FaultGuard fault(1000);
         LogCapture log;

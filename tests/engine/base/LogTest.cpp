@@ -97,6 +97,7 @@ TEST(LogCaptureThreadsTest, CollectsEveryLineOfEveryThreadInEachThreadsOrder) {
     constexpr int kThreads = 4;
     constexpr int kLines = 500;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kLines; ++i) engine::log("thread %d line %d", t, i);
@@ -122,6 +123,7 @@ TEST(LogCaptureThreadsTest, CapturesComeAndGoWhileOtherThreadsLog) {
     engine::setLogToStderr(false);
     std::atomic<bool> stop{false};
     std::vector<std::thread> loggers;
+    loggers.reserve(3);
     for (int t = 0; t < 3; ++t) {
         loggers.emplace_back([&stop] {
             while (!stop.load()) engine::logLine("background line");

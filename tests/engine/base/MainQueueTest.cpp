@@ -27,6 +27,7 @@ TEST_F(MainQueueTest, PostsFromSeveralThreadsRunInOrderPerThread) {
     constexpr int kPosts = 500;
     std::vector<std::pair<int, int>> ran;  // touched only by the functions, on this thread
     std::vector<std::thread> workers;
+    workers.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([t, &ran] {
             for (int i = 0; i < kPosts; ++i) MainQueue::i().post([t, i, &ran] { ran.emplace_back(t, i); });

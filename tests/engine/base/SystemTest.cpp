@@ -27,10 +27,12 @@ protected:
 TEST_F(SystemHooksTest, TheRealClockIsTheWallClock) {
     const int64_t before = realNanos();
     const int64_t now = sys::nowNanos();
+    const int64_t seconds = sys::nowSeconds();
     const int64_t after = realNanos();
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
-    EXPECT_NEAR(static_cast<double>(sys::nowSeconds()), static_cast<double>(after / 1'000'000'000), 1.0);
+    EXPECT_GE(seconds, before / 1'000'000'000);
+    EXPECT_LE(seconds, after / 1'000'000'000);
 }
 
 TEST_F(SystemHooksTest, AnInjectedClockDrivesBothReadings) {
