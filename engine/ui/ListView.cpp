@@ -12,30 +12,54 @@ bool ListView::init() {
     return true;
 }
 
+ListView::~ListView() {
+    for (Node* item : items_) item->release();
+}
+
+void ListView::prune() {
+    Node* inner = getInnerContainer();
+    auto gone = std::remove_if(items_.begin(), items_.end(), [inner](Node* item) {
+        if (item->getParent() == inner) return false;
+        item->release();
+        return true;
+    });
+    items_.erase(gone, items_.end());
+}
+
 void ListView::pushBackCustomItem(Node* item) { insertCustomItem(item, static_cast<int>(items_.size())); }
 
 void ListView::insertCustomItem(Node* item, int index) {
     if (!item || item->getParent()) return;
+    prune();
     index = std::clamp(index, 0, static_cast<int>(items_.size()));
+    item->retain();
     items_.insert(items_.begin() + index, item);
     addToContainer(item);
     forceDoLayout();
 }
 
 void ListView::removeItem(int index) {
+    prune();
     if (index < 0 || index >= static_cast<int>(items_.size())) return;
     Node* item = items_[static_cast<size_t>(index)];
     items_.erase(items_.begin() + index);
     item->removeFromParent();
+    item->release();
     forceDoLayout();
 }
 
-void ListView::removeLastItem() { removeItem(static_cast<int>(items_.size()) - 1); }
+void ListView::removeLastItem() {
+    prune();
+    removeItem(static_cast<int>(items_.size()) - 1);
+}
 
 void ListView::removeAllItems() {
     std::vector<Node*> items;
     items.swap(items_);
-    for (Node* item : items) item->removeFromParent();
+    for (Node* item : items) {
+        item->removeFromParent();
+        item->release();
+    }
     forceDoLayout();
 }
 
@@ -65,6 +89,7 @@ void ListView::setContentSize(Size size) {
 
 void ListView::forceDoLayout() {
     if (!getInnerContainer()) return;
+    prune();
     Size view = getContentSize();
     const bool vertical = getDirection() != Direction::Horizontal;
     float total = 0;

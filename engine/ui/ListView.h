@@ -2,6 +2,9 @@
 // A scroll view whose items are stacked top to bottom (vertical) or left to right
 // (horizontal), with a margin between them. The inner container grows to fit the items;
 // the list keeps its place from the top when items come and go.
+// Items are children of the inner container and are also retained by the list, so that an
+// item taken out of the container some other way (removeFromParent, removeAllChildren) is
+// never a dangling entry: the list forgets it at its next change or forceDoLayout().
 
 #include <vector>
 
@@ -35,9 +38,13 @@ public:
     /// Places the items again (done by every change; call it after resizing an item).
     void forceDoLayout();
     void setContentSize(Size size) override;
+    ~ListView() override;
 
 private:
-    std::vector<Node*> items_;  // children of the inner container; the tree owns them
+    /// Forgets the items that are no longer in the inner container.
+    void prune();
+
+    std::vector<Node*> items_;  // retained; children of the inner container
     float margin_ = 0;
     Gravity gravity_ = Gravity::CenterHorizontal;
 };

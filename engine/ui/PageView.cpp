@@ -19,6 +19,25 @@ bool PageView::init() {
     return true;
 }
 
+PageView::~PageView() {
+    for (Node* page : pages_) page->release();
+}
+
+void PageView::prune() {
+    Node* inner = getInnerContainer();
+    size_t before = pages_.size();
+    auto gone = std::remove_if(pages_.begin(), pages_.end(), [inner](Node* page) {
+        if (page->getParent() == inner) return false;
+        page->release();
+        return true;
+    });
+    pages_.erase(gone, pages_.end());
+    if (pages_.size() != before) {
+        current_ = clampIndex(current_);
+        arrangePages();
+    }
+}
+
 int PageView::clampIndex(int index) const {
     if (pages_.empty()) return -1;
     return std::clamp(index, 0, static_cast<int>(pages_.size()) - 1);
@@ -28,7 +47,9 @@ void PageView::addPage(Node* page) { insertPage(page, static_cast<int>(pages_.si
 
 void PageView::insertPage(Node* page, int index) {
     if (!page || page->getParent()) return;
+    prune();
     index = std::clamp(index, 0, static_cast<int>(pages_.size()));
+    page->retain();
     pages_.insert(pages_.begin() + index, page);
     addToContainer(page);
     if (current_ < 0) current_ = 0;
@@ -36,15 +57,18 @@ void PageView::insertPage(Node* page, int index) {
 }
 
 void PageView::removePage(Node* page) {
+    prune();
     auto it = std::find(pages_.begin(), pages_.end(), page);
     if (it != pages_.end()) removePageAtIndex(static_cast<int>(it - pages_.begin()));
 }
 
 void PageView::removePageAtIndex(int index) {
+    prune();
     if (index < 0 || index >= static_cast<int>(pages_.size())) return;
     Node* page = pages_[static_cast<size_t>(index)];
     pages_.erase(pages_.begin() + index);
     page->removeFromParent();
+    page->release();
     current_ = clampIndex(current_);
     arrangePages();
 }
@@ -52,7 +76,10 @@ void PageView::removePageAtIndex(int index) {
 void PageView::removeAllPages() {
     std::vector<Node*> pages;
     pages.swap(pages_);
-    for (Node* page : pages) page->removeFromParent();
+    for (Node* page : pages) {
+        page->removeFromParent();
+        page->release();
+    }
     current_ = -1;
     arrangePages();
 }
@@ -76,6 +103,7 @@ void PageView::arrangePages() {
 }
 
 void PageView::turnTo(int index, float seconds) {
+    prune();
     index = clampIndex(index);
     if (index < 0) return;
     bool turned = index != current_;

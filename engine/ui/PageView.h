@@ -3,6 +3,9 @@
 // that ends snaps to the nearest page, or to the next one in the drag's direction when the
 // drag went past a sixth of the page. The current page index changes when a turn starts, and
 // the event callback hears Turning.
+// Pages are children of the inner container and are also retained by the view, so that a page
+// taken out of the container some other way is never a dangling entry: the view forgets it at
+// its next change.
 
 #include <functional>
 #include <vector>
@@ -39,6 +42,7 @@ public:
     void addEventListener(EventCallback callback) { onEvent_ = std::move(callback); }
 
     void setContentSize(Size size) override;
+    ~PageView() override;
 
 protected:
     bool onTouchBegan(Touch* touch, TouchEvent* event) override;
@@ -48,8 +52,10 @@ private:
     void arrangePages();
     int clampIndex(int index) const;
     void turnTo(int index, float seconds);
+    /// Forgets the pages that are no longer in the inner container.
+    void prune();
 
-    std::vector<Node*> pages_;  // children of the inner container; the tree owns them
+    std::vector<Node*> pages_;  // retained; children of the inner container
     int current_ = -1;
     float dragStartX_ = 0;
     EventCallback onEvent_;

@@ -14,11 +14,40 @@ size_t codePoints(const std::string& s) {
     return n;
 }
 
-// Only printable text enters a field: control characters are dropped.
-std::string printable(const std::string& utf8) {
+// The length in bytes of the well-formed UTF-8 character at s[i], or 0.
+size_t characterAt(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    unsigned lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;  // no overlong forms
+    unsigned hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;  // no surrogates, nothing past U+10FFFF
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+// Only printable, well-formed text enters a field: control characters and broken UTF-8 are
+// dropped, so that the text can always be counted, deleted and drawn character by character.
+// At most `limit` characters are kept (0 = all).
+std::string printable(const std::string& utf8, size_t limit = 0) {
     std::string out;
-    for (unsigned char c : utf8) {
-        if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+    size_t kept = 0;
+    for (size_t i = 0; i < utf8.size() && (limit == 0 || kept < limit);) {
+        size_t n = characterAt(utf8, i);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (n > 1 || (c >= 0x20 && c != 0x7F)) {
+            out.append(utf8, i, n);
+            ++kept;
+        }
+        i += n;
     }
     return out;
 }
@@ -58,7 +87,7 @@ void TextField::setContentSize(Size size) {
 }
 
 void TextField::setString(const std::string& text) {
-    text_ = printable(text);
+    text_ = printable(text, maxLength_ > 0 ? static_cast<size_t>(maxLength_) : 0);
     refresh();
 }
 
@@ -163,25 +192,21 @@ void TextField::onExit() {
 }
 
 void TextField::onTouchEnded(Touch* touch, TouchEvent* event) {
+    RefPtr<TextField> self(this);  // the touch callback may remove the field
     bool tapped = isHighlighted();
     Widget::onTouchEnded(touch, event);
-    if (tapped && isEnabled()) attachWithIME();
+    if (tapped && isEnabled() && isRunning()) attachWithIME();
 }
 
 void TextField::insert(const std::string& utf8) {
-    std::string add = printable(utf8);
-    if (add.empty()) return;
+    size_t room = 0;  // 0 = no limit
     if (maxLength_ > 0) {
-        size_t room = codePoints(text_) < static_cast<size_t>(maxLength_) ? maxLength_ - codePoints(text_) : 0;
-        size_t end = 0, taken = 0;
-        while (end < add.size() && taken < room) {
-            ++end;
-            while (end < add.size() && (static_cast<unsigned char>(add[end]) & 0xC0) == 0x80) ++end;
-            ++taken;
-        }
-        add.resize(end);
-        if (add.empty()) return;
+        size_t used = codePoints(text_);
+        if (used >= static_cast<size_t>(maxLength_)) return;
+        room = static_cast<size_t>(maxLength_) - used;
     }
+    std::string add = printable(utf8, room);
+    if (add.empty()) return;
     text_ += add;
     refresh();
     notify(EventType::InsertText);

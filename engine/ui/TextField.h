@@ -27,6 +27,8 @@ public:
     const char* className() const override { return "TextField"; }
     ~TextField() override;
 
+    /// Sets the text without control characters and broken UTF-8, cut to the maximum length.
+    /// Reports nothing.
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setPlaceHolder(const std::string& text);
@@ -37,7 +39,8 @@ public:
     void setFontName(const std::string& fontFile);
     void setTextHorizontalAlignment(TextHAlignment alignment);
     void setTextVerticalAlignment(TextVAlignment alignment);
-    /// 0 = no limit; counted in characters (UTF-8 code points).
+    /// 0 = no limit; counted in characters (UTF-8 code points). Typing and setString() stop at
+    /// the limit; a text already longer is kept until it is set again.
     void setMaxLength(int length) { maxLength_ = length; }
     /// Shows a bullet per character instead of the text.
     void setPasswordEnabled(bool enabled);

@@ -32,8 +32,7 @@ public:
         Button* button = Button::create();
         if (!button) return nullptr;
         button->loadTextures(r.getString("normal"), r.getString("pressed"), r.getString("disabled"));
-        setPropsWithFlatBuffers(button, r);
-        if (auto size = r.getSize("size")) button->setContentSize(*size);
+        setPropsWithFlatBuffers(button, r);  // an explicit size replaces the normal image's
         applyWidgetProps(button, r);
         if (r.has("font")) button->setTitleFontName(r.getString("font"));
         if (r.has("fontSize")) button->setTitleFontSize(r.getFloat("fontSize", 24));
@@ -98,7 +97,6 @@ void applyTextField(TextField* field, const LayoutRecord& r) {
     field->setPasswordEnabled(r.getBool("password", false));
     field->setPlaceHolder(r.getString("placeholder"));
     field->setString(r.getString("text"));
-    if (auto size = r.getSize("size")) field->setContentSize(*size);
 }
 
 void applyLayout(Layout* layout, const LayoutRecord& r) {
@@ -140,8 +138,8 @@ void applyPageView(PageView* pages, const LayoutRecord& r) { applyLayout(pages, 
 class ScrollViewReader : public WidgetReader<ScrollView> {
 public:
     ScrollViewReader() : WidgetReader(applyScrollView) {}
-    void attachChild(Node* parent, Node* child, const LayoutRecord& record) override {
-        static_cast<ScrollView*>(parent)->addToContainer(child, record.getInt("z", 0));
+    void attachChild(Node* parent, Node* child, const LayoutRecord&) override {
+        static_cast<ScrollView*>(parent)->addToContainer(child, child->getLocalZOrder());
     }
 };
 

@@ -79,11 +79,24 @@ bool Widget::isVisibleInTree() const {
     return true;
 }
 
+namespace {
+
+// A node squashed to nothing (scale 0, as at the start of a pop-in) covers no point; its
+// transform has no inverse, and mapping the point through a stand-in would hit its corner.
+bool covers(const Node* node, Vec2 worldPoint) {
+    AffineTransform t = node->getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0) return false;
+    Size s = node->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(t.inverse().apply(worldPoint));
+}
+
+}  // namespace
+
 bool Widget::hitTestWorld(Vec2 worldPoint) const {
-    if (!hitTest(worldPoint)) return false;
+    if (!covers(this, worldPoint)) return false;
     for (const Node* node = getParent(); node; node = node->getParent()) {
         auto* widget = dynamic_cast<const Widget*>(node);
-        if (widget && widget->isClippingEnabled() && !widget->hitTest(worldPoint)) return false;
+        if (widget && widget->isClippingEnabled() && !covers(widget, worldPoint)) return false;
     }
     return true;
 }
