@@ -43,7 +43,8 @@ private:
 
 /// Gets each touch on its own. onTouchBegan answering true claims the touch: its moved, ended
 /// and cancelled go to this listener. With swallowing on, a claimed touch goes to no listener
-/// after this one.
+/// after this one. A claim ends with the touch, or earlier when the listener is removed or its
+/// node leaves the screen; a disabled claimer hears nothing and lets the claim go at the end.
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
