@@ -110,6 +110,19 @@ TEST_F(EventDispatcherTest, DisabledListenersHearNothing) {
     EXPECT_EQ(take(), "A began 0, A moved 0, A ended 0");
 }
 
+TEST_F(EventDispatcherTest, AClaimerDisabledDuringItsTouchHearsNoMoreAndLetsTheTouchGo) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* l = recorder("A");
+    dispatcher().addEventListenerWithSceneGraphPriority(l, node);
+    down({1, 1});
+    l->setEnabled(false);
+    move({2, 1});
+    up({2, 1});
+    EXPECT_EQ(take(), "A began 0");
+    EXPECT_FALSE(l->hasClaimed(0));
+}
+
 // --- order ----------------------------------------------------------------------------------
 
 TEST_F(EventDispatcherTest, SceneGraphListenersAreAskedInReverseDrawingOrder) {
