@@ -41,7 +41,8 @@ TEST_F(AudioChannelTest, LoopingStreamPlaysUntilStopped) {
 }
 
 TEST_F(AudioChannelTest, PausedPlayWaitsAndResumesWhereItWas) {
-    Channel c = play(wavSound(200, kOneShot));
+    // Long enough that a loaded machine cannot finish it before the pause lands.
+    Channel c = play(wavSound(600, kOneShot));
     ASSERT_EQ(c.setPaused(true), Result::Ok);
     EXPECT_TRUE(paused(c));
     Channel reference = play(wavSound(300, kOneShot));  // ends well after c would have
