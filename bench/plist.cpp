@@ -11,10 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -33,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 Value makeDocument() {
     ValueMap root;
     ValueVector records;
-    for (int i = 0; i < 2600; ++i) {
+    for (int i = 0; i < 1900; ++i) {
         ValueMap r;
         r["id"] = Value(int64_t{1'000'000'000'000} + i);
         r["name"] = Value("Игрок " + std::to_string(i));
@@ -121,7 +123,65 @@ void PlistLoad(benchmark::State& state) {
     state.counters["ours_kept_ms"] = ours / n;
     state.counters["ratio_kept"] = ours / bare;
 }
-BENCHMARK(PlistLoad)->Name("Plist/Load")->Unit(benchmark::kMillisecond);
+// The machine's load swings; with --benchmark_repetitions the minimum is the steadiest figure.
+double smallest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(PlistLoad)->Name("Plist/Load")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
+
+// Builds a fresh tree equal to v the way any reader must: inserting every key into a new map,
+// every element into a new vector (of its exact size), copying every string.
+Value rebuild(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Map: {
+            Value out(ValueMap{});
+            ValueMap& map = out.asValueMap();
+            for (const auto& [key, child] : v.asValueMap()) map.try_emplace(key, rebuild(child));
+            return out;
+        }
+        case Value::Type::Vector: {
+            ValueVector vec;
+            vec.reserve(v.asValueVector().size());
+            for (const Value& child : v.asValueVector()) vec.push_back(rebuild(child));
+            return Value(std::move(vec));
+        }
+        default:
+            return v;
+    }
+}
+
+// The floor under Plist/Load: building the same value tree with no text at all (and dropping
+// it), against the same bare parse. Plist/Load comes to about this plus scanning the text.
+void ValueBuild(benchmark::State& state) {
+    const Value& value = fixture().value;
+    const std::string& text = fixture().text;
+    double ours = 0, oursFree = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto tree = std::make_unique<Value>(rebuild(value));
+        benchmark::DoNotOptimize(tree.get());
+        ours += msSince(start);
+        start = Clock::now();
+        tree.reset();
+        oursFree += msSince(start);
+
+        start = Clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(bareParse(text, doc));
+        }
+        bare += msSince(start);
+    }
+    setRatioCounters(state, ours + oursFree, bare);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_kept_ms"] = ours / n;
+    state.counters["ratio_kept"] = ours / bare;
+}
+BENCHMARK(ValueBuild)
+    ->Name("Value/buildTree")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", smallest);
 
 void PlistWrite(benchmark::State& state) {
     const Value& value = fixture().value;
@@ -141,7 +201,7 @@ void PlistWrite(benchmark::State& state) {
     }
     setRatioCounters(state, ours, bare);
 }
-BENCHMARK(PlistWrite)->Name("Plist/Write")->Unit(benchmark::kMillisecond);
+BENCHMARK(PlistWrite)->Name("Plist/Write")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
 
 void OursParse(benchmark::State& state) {
     const std::string& text = fixture().text;

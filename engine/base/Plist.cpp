@@ -348,7 +348,10 @@ private:
         const char* start = p_;
         if (p_ < end_ && isNameStart(*p_)) {
             ++p_;
-            while (p_ < end_ && isNameChar(*p_)) ++p_;
+            const char* p = p_;
+            const char* const end = end_;
+            while (p < end && isNameChar(*p)) ++p;
+            p_ = p;
         }
         return std::string_view(start, static_cast<size_t>(p_ - start));
     }
@@ -359,8 +362,11 @@ private:
             if (*p_ != '<') {
                 if (!collecting_) {
                     // Mostly the line break and indentation between two tags.
-                    while (p_ < end_ && isSpace(*p_)) ++p_;
-                    if (p_ < end_ && *p_ == '<') continue;
+                    const char* p = p_;
+                    const char* const end = end_;
+                    while (p < end && isSpace(*p)) ++p;
+                    p_ = p;
+                    if (p < end && *p == '<') continue;
                 }
                 const char* lt =
                     static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
