@@ -1,19 +1,26 @@
 // frostvale-preview: draws one layout file to a PNG, for content work.
 //
 //   frostvale-preview LAYOUT OUT.png [--width W] [--res DIR]
+//   frostvale-preview --sheet OUT.png LAYOUT... [--res DIR]
 //
 // LAYOUT is a file found through the runtime folder's search paths ("csd/Main/MainScene.csb")
 // or a path to a file. The picture is W × 640 pixels (default 960; 1386 for a wide phone): the
 // layout is sized to the visible part of the 960 × 640 design with the fixed-height policy,
 // laid out, and drawn in one frame. Only the engine's own classes are known: a record of a
 // game widget draws as a plain node (with its children).
+// --sheet draws a contact sheet: one row per layout, each drawn at 960 (3:2) and at 1386
+// (19.5:9) pixels wide, side by side on a neutral background.
 // Exit status: 0 written, 1 the layout or picture failed, 2 bad arguments.
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "desktop/AssetFolder.h"
 #include "desktop/OffscreenView.h"
@@ -37,6 +44,7 @@ constexpr float kDesignHeight = 640;
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: frostvale-preview LAYOUT OUT.png [--width W] [--res DIR]\n"
+                 "       frostvale-preview --sheet OUT.png LAYOUT... [--res DIR]\n"
                  "  LAYOUT     a layout file under the runtime folder (csd/...) or a path to one\n"
                  "  --width W  picture width in pixels, 320 to 4096 (default 960); the height is 640\n"
                  "  --res DIR  the runtime folder (default %s)\n",
@@ -79,11 +87,48 @@ int draw(const std::string& layout, const std::string& out, int width) {
     return 0;
 }
 
+constexpr int kSheetWidths[] = {960, 1386};
+constexpr int kSheetGap = 24;
+
+// Draws every layout at both widths into temporary pictures, then pastes them into one.
+int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
+    const int columns = static_cast<int>(std::size(kSheetWidths));
+    int sheetWidth = kSheetGap;
+    for (int w : kSheetWidths) sheetWidth += w + kSheetGap;
+    const int rows = static_cast<int>(layouts.size());
+    const int sheetHeight = kSheetGap + rows * (static_cast<int>(kDesignHeight) + kSheetGap);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sheet) return 1;
+    SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x5A, 0x63, 0x6E, 0xFF));
+    const std::string part = out + ".part.png";
+    int status = 0;
+    for (int row = 0; row < rows && status == 0; ++row) {
+        int x = kSheetGap;
+        for (int column = 0; column < columns && status == 0; ++column) {
+            status = draw(layoutName(layouts[static_cast<size_t>(row)]), part, kSheetWidths[column]);
+            SDL_Surface* picture = status == 0 ? IMG_Load(part.c_str()) : nullptr;
+            if (!picture) {
+                status = 1;
+                break;
+            }
+            SDL_Rect at{x, kSheetGap + row * (static_cast<int>(kDesignHeight) + kSheetGap), picture->w, picture->h};
+            SDL_BlitSurface(picture, nullptr, sheet, &at);
+            SDL_FreeSurface(picture);
+            x += kSheetWidths[column] + kSheetGap;
+        }
+    }
+    std::remove(part.c_str());
+    if (status == 0 && IMG_SavePNG(sheet, out.c_str()) != 0) status = 1;
+    SDL_FreeSurface(sheet);
+    if (status == 0) std::printf("%s: contact sheet of %d layouts\n", out.c_str(), rows);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string positional[2];
-    int count = 0;
+    std::vector<std::string> positional;
+    bool sheet = false;
     int width = static_cast<int>(kDesignWidth);
     std::string res = FROSTVALE_RES_DIR;
     for (int i = 1; i < argc; ++i) {
@@ -102,15 +147,17 @@ int main(int argc, char** argv) {
             width = static_cast<int>(w);
         } else if (arg == "--res" && i + 1 < argc) {
             res = argv[++i];
-        } else if (count < 2 && arg.rfind("--", 0) != 0) {
-            positional[count++] = arg;
+        } else if (arg == "--sheet") {
+            sheet = true;
+        } else if (arg.rfind("--", 0) != 0) {
+            positional.push_back(arg);
         } else {
             std::fprintf(stderr, "frostvale-preview: unexpected argument '%s'\n", arg.c_str());
             usage(stderr);
             return 2;
         }
     }
-    if (count != 2) {
+    if (sheet ? positional.size() < 2 : positional.size() != 2) {
         usage(stderr);
         return 2;
     }
@@ -121,5 +168,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::FileUtils::i().addSearchPath("res");
+    if (sheet) return drawSheet({positional.begin() + 1, positional.end()}, positional[0]);
     return draw(layoutName(positional[0]), positional[1], width);
 }
