@@ -1,10 +1,25 @@
 #pragma once
 // XML property lists: dict, array, string, integer, real, true, false (and date, read as a
-// string). Reading is tolerant of whitespace and comments but refuses documents it cannot
-// represent faithfully: not well-formed XML, a root of the wrong type, nesting deeper than
-// kMaxDepth, integers outside 64 bits, non-finite reals, invalid UTF-8. A refused document
-// logs one "[EE]" line naming its source and gives an empty result.
-// Writing sorts dictionary keys so files diff cleanly. Any thread.
+// string). docs/values-and-files.md describes the format in full.
+//
+// Reading is tolerant where that loses nothing: an XML declaration, a doctype, comments,
+// processing instructions, a byte-order mark, CDATA sections, whitespace around numbers, a
+// '+' sign, elements that stand outside a value's place (ignored), a repeated key (the last
+// value wins), a root value without the <plist> wrapper. It refuses what it cannot represent
+// faithfully: text that is not well-formed XML (truncated, mismatched tags, a NUL byte,
+// content after the root), an element that is not a value where a value must be, a key
+// without a value, nesting of values deeper than kMaxDepth below the root, integers outside
+// 64 bits, reals that are not finite (1e999, inf, nan), invalid UTF-8 or character
+// references to characters that cannot be in a document. A refused document logs exactly one
+// line, "[EE] Can't read property list <source>: <reason>", and gives no result.
+// Ignored elements may nest without limit: the reader keeps its own stack, not the thread's.
+//
+// Writing sorts dictionary keys (byte order) so files diff cleanly, and never produces what
+// the reader would refuse: NaN is written as 0, infinities as the largest finite double of
+// their sign, invalid UTF-8 and NUL as U+FFFD. Floats keep their own shortest form, doubles
+// theirs; every real reads back as a double.
+//
+// Every call may be made from any thread; they share no state.
 
 #include <optional>
 #include <string>
@@ -13,22 +28,28 @@
 
 namespace engine::plist {
 
+/// Most containers a value may sit inside: the root value is at depth 0, so a document holds
+/// at most kMaxDepth + 1 nested dicts and arrays.
 constexpr int kMaxDepth = 256;
 
-/// Parses a document whose root is a dict. `source` names the document in error lines.
+/// Parses a document whose root is a dict. `source` names the document in the error line; a
+/// root of another kind is refused ("root is vector, not a dict").
 std::optional<ValueMap> parseMap(const std::string& xml, const std::string& source);
-/// Parses a document whose root is an array.
+/// Parses a document whose root is an array; a root of another kind is refused.
 std::optional<ValueVector> parseVector(const std::string& xml, const std::string& source);
 /// Parses a document with a root of any kind.
 std::optional<Value> parse(const std::string& xml, const std::string& source);
 
-/// Reads the file at a full path; an empty map (and one "[EE]" line) when it is missing or refused.
+/// Reads the file at a full path. An empty result and one "[EE]" line naming the path when it
+/// is missing ("no such file") or refused; an empty dict or array reads as empty and logs
+/// nothing.
 ValueMap readMapFile(const std::string& path);
 ValueVector readVectorFile(const std::string& path);
 
-/// The document text of a value (a map or vector root, or any value).
+/// The document text of a value (usually a map or vector; any value may be the root).
 std::string serialize(const Value& root);
-/// Writes the value to the file at path, replacing it atomically. False on failure (logged).
+/// Writes the value to the file at path through FileUtils::writeFileAtomically. False on
+/// failure (logged there); the old file is then untouched.
 [[nodiscard]] bool writeFile(const Value& root, const std::string& path);
 
 }  // namespace engine::plist

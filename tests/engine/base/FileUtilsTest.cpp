@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -48,30 +48,26 @@ struct FaultGuard {
     ~FaultGuard() { FileUtils::setWriteFaultForTests(std::nullopt); }
 };
 
-// A temporary folder and the file singleton's settings, both restored afterwards.
+// A temporary folder, and the file singleton's settings restored afterwards.
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fileutils-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
+        ASSERT_FALSE(dir_.empty());
         oldRoot_ = files().assetRoot();
         oldPaths_ = files().searchPaths();
     }
     void TearDown() override {
         files().setAssetRoot(oldRoot_);
         files().setSearchPaths(oldPaths_);
-        files().setWritablePath("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        // Left pointing into the test's folder (as TempDir does): a later test that forgets to
+        // set its own writes there, never into the user's home.
+        files().setWritablePath(dir_);
     }
 
     static FileUtils& files() { return FileUtils::i(); }
 
     void write(const std::string& relative, const std::string& content) {
-        fs::path path = dir_ + relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
+        ASSERT_TRUE(folder_.write(relative, content)) << relative;
     }
 
     // Names in a folder, sorted.
@@ -83,7 +79,8 @@ protected:
         return names;
     }
 
-    std::string dir_;
+    testsupport::TempDir folder_{false};
+    const std::string dir_ = folder_.path();
     std::string oldRoot_;
     std::vector<std::string> oldPaths_;
 };

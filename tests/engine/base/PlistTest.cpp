@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
 namespace plist = engine::plist;
-namespace fs = std::filesystem;
 
 constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
@@ -46,23 +45,6 @@ std::vector<std::string> errorLines(const LogCapture& log) {
     }
     return out;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "plist-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        path_ += '/';
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 Value everyKind() {
     ValueMap player{{"name", Value("Игрок")},
@@ -367,7 +349,7 @@ TEST_P(PlistRefusalTest, GivesOneErrorLineNamingTheSourceAndNoResult) {
 
 TEST_P(PlistRefusalTest, FromAFileGivesAnEmptyResultAndOneLineNamingThePath) {
     const Refusal& r = GetParam();
-    TempFolder dir;
+    testsupport::TempDir dir(false);
     const std::string path = dir.path() + "refused.plist";
     {
         std::ofstream out(path, std::ios::binary);
@@ -400,7 +382,7 @@ TEST(PlistTest, MissingFileGivesAnEmptyResultAndOneLine) {
 }
 
 TEST(PlistTest, WriteFileReplacesTheFileAndReadsBack) {
-    TempFolder dir;
+    testsupport::TempDir dir(false);
     const std::string path = dir.path() + "user.plist";
     ASSERT_TRUE(plist::writeFile(Value(ValueMap{{"v", Value(1)}}), path));
     ASSERT_TRUE(plist::writeFile(everyKind(), path));
