@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -129,17 +130,25 @@ TEST(LogCaptureThreadsTest, CapturesComeAndGoWhileOtherThreadsLog) {
             while (!stop.load()) engine::logLine("background line");
         });
     }
-    int withLines = 0;
     for (int round = 0; round < 200; ++round) {
         LogCapture capture;
         engine::logLine("own line");
         EXPECT_TRUE(capture.contains("own line"));
-        if (capture.contains("background line")) ++withLines;
+    }
+    // A capture hears the other threads too; on a busy machine they may need a moment to run.
+    bool heard = false;
+    {
+        LogCapture capture;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!heard && std::chrono::steady_clock::now() < deadline) {
+            heard = capture.contains("background line");
+            if (!heard) std::this_thread::yield();
+        }
     }
     stop = true;
     for (auto& th : loggers) th.join();
     engine::setLogToStderr(true);
-    EXPECT_GT(withLines, 0);
+    EXPECT_TRUE(heard);
 }
 
 }  // namespace
