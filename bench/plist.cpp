@@ -156,7 +156,7 @@ Value rebuild(const Value& v) {
 void ValueBuild(benchmark::State& state) {
     const Value& value = fixture().value;
     const std::string& text = fixture().text;
-    double ours = 0, oursFree = 0, bare = 0;
+    double ours = 0, oursFree = 0, bare = 0, bareFree = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         auto tree = std::make_unique<Value>(rebuild(value));
@@ -167,13 +167,14 @@ void ValueBuild(benchmark::State& state) {
         oursFree += msSince(start);
 
         start = Clock::now();
-        {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(bareParse(text, doc));
-        }
+        auto doc = std::make_unique<pugi::xml_document>();
+        benchmark::DoNotOptimize(bareParse(text, *doc));
         bare += msSince(start);
+        start = Clock::now();
+        doc.reset();
+        bareFree += msSince(start);
     }
-    setRatioCounters(state, ours + oursFree, bare);
+    setRatioCounters(state, ours + oursFree, bare + bareFree);
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_kept_ms"] = ours / n;
     state.counters["ratio_kept"] = ours / bare;
