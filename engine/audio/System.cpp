@@ -55,6 +55,9 @@ Result System::create(std::unique_ptr<System>& out) {
         log("[EE] No audio driver: %s", SDL_GetError());
         return Result::NoDriver;
     }
+    // The mixer marks a channel paused with the tick count of the pause, so a pause within the
+    // first millisecond after SDL started (tick 0) would not take. Let the clock pass zero.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     out.reset(new System());
     out->audioStarted_ = true;
     return Result::Ok;
