@@ -19,8 +19,9 @@
 //   asValueVector / asValueMap  the contained vector or map, or an empty one for other kinds.
 //
 // Equality: same kind and same content (an integer 1 is not equal to a double 1.0; a NaN is
-// equal to nothing). Copies are deep; a moved-from value is null. Not thread-safe: a value is
-// used by one thread at a time.
+// equal to nothing). Copies are deep; a moved-from value is null. Threads: the const calls
+// change nothing, so several threads may read one value at once; a value being changed is
+// used by that thread alone.
 
 #include <cstdint>
 #include <string>
