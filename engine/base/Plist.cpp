@@ -16,6 +16,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 // Sections: reading (text -> Value in one pass), file helpers, writing (Value -> text).
 // Both directions work on the text directly. A general XML document tree in between cost
@@ -53,63 +54,6 @@ bool isNameStart(char c) {
 }
 bool isNameChar(char c) {
     return kNames.kind[static_cast<unsigned char>(c)] != 0;
-}
-
-// Length of the valid UTF-8 sequence at p (p < end, *p >= 0x80), or 0 when it is not one:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
-    unsigned c = *p;
-    size_t extra;
-    unsigned min;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1, min = 0x80, c &= 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2, min = 0x800, c &= 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3, min = 0x10000, c &= 0x07;
-    } else {
-        return 0;
-    }
-    if (static_cast<size_t>(end - p) <= extra) return 0;
-    for (size_t k = 1; k <= extra; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (p[k] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return extra + 1;
-}
-
-bool validUtf8(const std::string& s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        size_t n = sequenceLength(p, end);
-        if (!n) return false;
-        p += n;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, unsigned c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The text between leading and trailing XML whitespace, without an optional leading '+'
@@ -479,7 +423,7 @@ private:
             p_ = at;
             return fail("invalid character reference &" + std::string(ref) + ";");
         }
-        appendUtf8(text_, code);
+        utf8::append(text_, code);
         return true;
     }
 
@@ -626,12 +570,12 @@ private:
     bool finish(const Frame& frame, Frame* parent) {
         switch (frame.role) {
             case Role::String:
-                if (!validUtf8(text_)) return fail("invalid UTF-8 in <" + std::string(frame.name) + ">");
+                if (!utf8::isValid(text_)) return fail("invalid UTF-8 in <" + std::string(frame.name) + ">");
                 slot(frame) = Value(std::move(text_));
                 text_.clear();
                 return true;
             case Role::Key:
-                if (!validUtf8(text_)) return fail("invalid UTF-8 in <key>");
+                if (!utf8::isValid(text_)) return fail("invalid UTF-8 in <key>");
                 // The key stays in text_: nothing but whitespace and comments may come before
                 // its value, which takes it from there.
                 parent->haveKey = true;
@@ -817,7 +761,8 @@ private:
 // file stays readable: invalid UTF-8 and NUL as U+FFFD, a carriage return as "&#13;" (a raw
 // one would read back as a line feed), other control characters as character references.
 void putEscaped(Output& out, const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = begin;
     const auto* end = p + text.size();
     const auto* run = p;
     auto flush = [&](const unsigned char* upTo) {
@@ -826,7 +771,7 @@ void putEscaped(Output& out, const std::string& text) {
     while (p < end) {
         unsigned char c = *p;
         if (c >= 0x80) {
-            size_t n = sequenceLength(p, end);
+            size_t n = utf8::sequenceLength(text, static_cast<size_t>(p - begin));
             if (n) {
                 p += n;
                 continue;

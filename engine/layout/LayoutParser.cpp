@@ -7,50 +7,11 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/layout/LayoutFile.h"
 
 namespace engine {
 namespace {
-
-// Offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or npos when the whole text is well-formed.
-size_t invalidUtf8At(const char* text, size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    while (i < n) {
-        unsigned c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0) lo = 0xA0;  // overlong
-            if (c == 0xED) hi = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0) lo = 0x90;  // overlong
-            if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
-        } else {
-            return i;
-        }
-        if (n - i <= static_cast<size_t>(extra)) return i;  // cut short by the end of the text
-        if (p[i + 1] < lo || p[i + 1] > hi) return i;
-        for (int k = 2; k <= extra; ++k) {
-            if ((p[i + static_cast<size_t>(k)] & 0xC0) != 0x80) return i;
-        }
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return std::string::npos;
-}
-
-bool validUtf8(const char* s) {
-    return invalidUtf8At(s, std::strlen(s)) == std::string::npos;
-}
 
 // Line numbers of byte offsets, from a table of where each line starts.
 class LineTable {
@@ -92,7 +53,7 @@ struct Parser {
         out.line = lineOf(xml);
         for (pugi::xml_attribute a : xml.attributes()) {
             // Character references can spell what the raw text may not (&#xD800;).
-            if (!validUtf8(a.value())) return fail(xml, "invalid UTF-8 in attribute " + std::string(a.name()));
+            if (!utf8::isValid(a.value())) return fail(xml, "invalid UTF-8 in attribute " + std::string(a.name()));
             if (std::strcmp(a.name(), "class") != 0) out.attributes.emplace_back(a.name(), a.value());
         }
         for (pugi::xml_node child : xml.children()) {
@@ -142,7 +103,7 @@ struct Parser {
                 f[0] = std::strcmp(value, "true") == 0 ? 1.0f : 0.0f;
                 break;
             case TimelineProperty::Image:
-                if (!validUtf8(value)) return fail(xml, "invalid UTF-8");
+                if (!utf8::isValid(value)) return fail(xml, "invalid UTF-8");
                 key.image = value;
                 break;
         }
@@ -217,7 +178,7 @@ int elementDepth(const pugi::xml_document& doc) {
 std::optional<LayoutFile> parseLayout(const std::string& text, const std::string& source, int maxDepth) {
     LineTable lines(text);
     // Checked on the raw text: names, values and text between tags all stay well-formed.
-    if (size_t bad = invalidUtf8At(text.data(), text.size()); bad != std::string::npos) {
+    if (size_t bad = utf8::firstInvalid(text); bad != std::string::npos) {
         log("[EE] Can't load layout %s: invalid UTF-8 at line %d", source.c_str(),
             lines.lineOf(static_cast<ptrdiff_t>(bad)));
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 
@@ -51,67 +52,8 @@ jobject contextClassLoader(JNIEnv* env) {
     return env->NewGlobalRef(loader.get());
 }
 
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-constexpr uint32_t kReplacement = 0xFFFD;
-
-// Decodes one code point at text[pos], advancing pos; malformed input (a stray continuation
-// byte, an overlong form, an encoded surrogate, a value past U+10FFFF, a cut sequence) yields
-// U+FFFD for its first byte. JNI's own NewStringUTF expects "modified UTF-8" and is undefined
-// for anything else, which is why strings are built from UTF-16 here.
-uint32_t decodeUtf8(const std::string& text, size_t& pos) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(pos);
-    size_t length = 0;
-    uint32_t code = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return kReplacement;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return kReplacement;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(pos + k) & 0xC0) != 0x80) {
-            ++pos;
-            return kReplacement;
-        }
-        code = (code << 6) | (byte(pos + k) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
-    pos += length;
-    return code;
-}
+// Strings cross to Java as UTF-16 built from well-formed UTF-8 (malformed bytes become U+FFFD):
+// JNI's own NewStringUTF expects "modified UTF-8" and is undefined for anything else.
 
 }  // namespace
 
@@ -172,20 +114,20 @@ std::string JniBridge::toUtf8(JNIEnv* env, jstring text) {
             code = 0x10000 + ((code - 0xD800) << 10) + (chars[k + 1] - 0xDC00);
             ++k;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = kReplacement;
+            code = utf8::kReplacement;
         }
-        appendUtf8(out, code);
+        utf8::append(out, code);
     }
     env->ReleaseStringChars(text, chars);
     return out;
 }
 
-LocalRef<jstring> JniBridge::toJava(JNIEnv* env, const std::string& utf8) {
+LocalRef<jstring> JniBridge::toJava(JNIEnv* env, const std::string& text) {
     if (env == nullptr) return {};
     std::vector<jchar> units;
-    units.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) {
-        const uint32_t code = decodeUtf8(utf8, pos);
+    units.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const uint32_t code = utf8::decode(text, pos);
         if (code >= 0x10000) {
             units.push_back(static_cast<jchar>(0xD800 + ((code - 0x10000) >> 10)));
             units.push_back(static_cast<jchar>(0xDC00 + ((code - 0x10000) & 0x3FF)));

@@ -1,5 +1,6 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -8,43 +9,21 @@
 namespace engine::ui {
 namespace {
 
-size_t codePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// The length in bytes of the well-formed UTF-8 character at s[i], or 0.
-size_t characterAt(const std::string& s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned c = byte(i);
-    if (c < 0x80) return 1;
-    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    unsigned lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;  // no overlong forms
-    unsigned hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;  // no surrogates, nothing past U+10FFFF
-    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-    for (size_t k = 2; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
 // Only printable, well-formed text enters a field: control characters and broken UTF-8 are
 // dropped, so that the text can always be counted, deleted and drawn character by character.
 // At most `limit` characters are kept (0 = all).
-std::string printable(const std::string& utf8, size_t limit = 0) {
+std::string printable(const std::string& text, size_t limit = 0) {
     std::string out;
     size_t kept = 0;
-    for (size_t i = 0; i < utf8.size() && (limit == 0 || kept < limit);) {
-        size_t n = characterAt(utf8, i);
+    for (size_t i = 0; i < text.size() && (limit == 0 || kept < limit);) {
+        size_t n = utf8::sequenceLength(text, i);
         if (n == 0) {
             ++i;
             continue;
         }
-        auto c = static_cast<unsigned char>(utf8[i]);
+        auto c = static_cast<unsigned char>(text[i]);
         if (n > 1 || (c >= 0x20 && c != 0x7F)) {
-            out.append(utf8, i, n);
+            out.append(text, i, n);
             ++kept;
         }
         i += n;
@@ -141,7 +120,7 @@ void TextField::refresh() {
     } else {
         std::string shown;
         if (password_) {
-            for (size_t i = codePoints(text_); i > 0; --i) shown += "\u2022";
+            for (size_t i = utf8::length(text_); i > 0; --i) shown += "\u2022";
         } else {
             shown = text_;
         }
@@ -201,7 +180,7 @@ void TextField::onTouchEnded(Touch* touch, TouchEvent* event) {
 void TextField::insert(const std::string& utf8) {
     size_t room = 0;  // 0 = no limit
     if (maxLength_ > 0) {
-        size_t used = codePoints(text_);
+        size_t used = utf8::length(text_);
         if (used >= static_cast<size_t>(maxLength_)) return;
         room = static_cast<size_t>(maxLength_) - used;
     }
