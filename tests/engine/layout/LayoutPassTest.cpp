@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Ref.h"
 #include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
 #include "tests/engine/layout/LayoutFixture.h"
@@ -105,6 +106,7 @@ TEST(LayoutPass, PlacesTheGivenNodeInItsParentToo) {
     engine::doLayout(child);
     EXPECT_EQ(child->getPosition(), Vec2(360, 270));
     engine::doLayout(nullptr);  // nothing to do, nothing breaks
+    engine::AutoreleasePool::i().drain();  // no frame runs here to let the nodes go
 }
 
 }  // namespace
