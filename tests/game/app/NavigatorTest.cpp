@@ -62,7 +62,8 @@ protected:
     }
     Screen* shownScreen() {
         engine::Scene* scene = engine::Director::i().getRunningScene();
-        return scene && !scene->getChildren().empty() ? dynamic_cast<Screen*>(scene->getChildren()[0]) : nullptr;
+        return scene && !scene->getChildren().empty() ? dynamic_cast<Screen*>(scene->getChildren()[0])
+                                                      : nullptr;
     }
 
     testsupport::Headless run;
@@ -87,8 +88,8 @@ TEST_F(NavigatorTest, PushLogsHooksInOrderAndStacks) {
     EXPECT_EQ(navLines(), (std::vector<std::string>{"----------> push : " + desc, "----------->transition",
                                                     "-----------> End transition", "----------> END push"}));
     // Animated: will-hooks get true; did-hooks get false for a cross-fade (not complete on screen).
-    EXPECT_EQ(hooks, (std::vector<std::string>{"root:willDisappear(1)", "a:willAppear(1)", "root:didDisappear(0)",
-                                               "a:didAppear(0)"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"root:willDisappear(1)", "a:willAppear(1)",
+                                               "root:didDisappear(0)", "a:didAppear(0)"}));
     EXPECT_EQ(Navigator::i()->top(), a);  // the stack has its new top before the fade ends
     ASSERT_TRUE(run.settle());
     EXPECT_EQ(shownScreen(), a);
@@ -102,11 +103,12 @@ TEST_F(NavigatorTest, LastLinesOfEveryOperation) {
         const char* last;
     };
     const Case cases[] = {
-        {"setRoot", [](Screen* s) { Navigator::i()->setRoot(s, Anim::None); }, "----------> SetRoot : ",
-         "----------> END SetRoot"},
-        {"push", [](Screen* s) { Navigator::i()->push(s, Anim::None); }, "----------> push : ", "----------> END push"},
-        {"change", [](Screen* s) { Navigator::i()->change(s, Anim::None); }, "----------> change : ",
-         "----------> END change "},
+        {"setRoot", [](Screen* s) { Navigator::i()->setRoot(s, Anim::None); },
+         "----------> SetRoot : ", "----------> END SetRoot"},
+        {"push", [](Screen* s) { Navigator::i()->push(s, Anim::None); },
+         "----------> push : ", "----------> END push"},
+        {"change", [](Screen* s) { Navigator::i()->change(s, Anim::None); },
+         "----------> change : ", "----------> END change "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +134,8 @@ TEST_F(NavigatorTest, PushThenPopWithoutAnimationBringsTheEarlierScreenBack) {
     engine::Scene* before = engine::Director::i().getRunningScene();
     hooks.clear();
     Navigator::i()->pop(Anim::None);
-    EXPECT_EQ(hooks, (std::vector<std::string>{"a:willDisappear(0)", "root:willAppear(0)", "a:didDisappear(1)",
-                                               "root:didAppear(1)"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:willDisappear(0)", "root:willAppear(0)",
+                                               "a:didDisappear(1)", "root:didAppear(1)"}));
     run.runFrames(1);
     EXPECT_EQ(shownScreen(), root);
     EXPECT_NE(engine::Director::i().getRunningScene(), before);  // a new scene, no transition in between
