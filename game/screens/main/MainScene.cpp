@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/base/FileUtils.h"
-#include "engine/base/Plist.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
@@ -16,8 +14,6 @@
 const char* const MainScene::kLayout = "csd/Main/MainScene.csb";
 
 namespace {
-
-const char* const kCharacters = "res/data/characters.plist";
 
 engine::ui::Button* buttonIn(engine::Node* parent, const char* name) {
     return parent ? dynamic_cast<engine::ui::Button*>(parent->getChildByName(name)) : nullptr;
@@ -55,16 +51,12 @@ void MainScene::onEnter() {
     SceneController::onEnter();
     User& user = *User::i();
 
-    std::string path = engine::FileUtils::i().fullPathForFilename(kCharacters);
-    engine::ValueMap catalogue = path.empty() ? engine::ValueMap() : engine::plist::readMapFile(path);
-    const engine::ValueVector& list = catalogue["list"].asValueVector();
-    int id = user.getCharId();
-    if (character_ && id >= 0 && static_cast<size_t>(id) < list.size()) {
-        const engine::ValueMap& entry = list[static_cast<size_t>(id)].asValueMap();
-        auto icon = entry.find("icon");
-        if (icon != entry.end() && icon->second.getType() == engine::Value::Type::String) {
-            character_->setTexture(icon->second.asString());
-        }
+    // The catalogue ("res/data/characters.plist") is the one the profile loaded; an entry
+    // without a string "icon" leaves the picture as it was.
+    const engine::ValueMap& entry = user.getCharConf(user.getCharId());
+    auto icon = entry.find("icon");
+    if (character_ && icon != entry.end() && icon->second.getType() == engine::Value::Type::String) {
+        character_->setTexture(icon->second.asString());
     }
 
     if (coins_) {

@@ -1,0 +1,69 @@
+// The player's profile across starts of the whole game: the main menu shows what is stored,
+// and what the game changes is there again at the next start.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/state/User.h"
+#include "tests/support/TempDir.h"
+#include "tools/sim/Driver.h"
+
+namespace {
+
+// Character 1 at stored level 2 (shown as 3), with 250 coins.
+const char* const kStoredProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>character</key><integer>1</integer>
+  <key>characters</key><dict>
+    <key>1</key><dict><key>level</key><integer>2</integer></dict>
+  </dict>
+  <key>coins</key><integer>250</integer>
+</dict></plist>)";
+
+class ProfileFlowTest : public ::testing::Test {
+protected:
+    // Starts the game on the test's home folder; the menu has entered after a few frames.
+    void start() {
+        sim::Driver::Options options;
+        options.home = home_.path();
+        options.echoLog = false;
+        driver_ = std::make_unique<sim::Driver>(options);
+        ASSERT_TRUE(driver_->ready()) << driver_->error();
+        ASSERT_TRUE(driver_->launch()) << driver_->error();
+        driver_->runFrames(5);
+    }
+    std::string labelText(const std::string& path) {
+        auto* label = dynamic_cast<engine::Label*>(driver_->findNode(path));
+        return label ? label->getString() : "<no label " + path + ">";
+    }
+
+    testsupport::TempDir home_{false};
+    std::unique_ptr<sim::Driver> driver_;
+};
+
+TEST_F(ProfileFlowTest, TheMenuShowsTheStoredProfileAndAChangeSurvivesARestart) {
+    ASSERT_TRUE(home_.write("user.plist", kStoredProfile));
+    start();
+    EXPECT_EQ(labelText("txtCoins"), "250");
+    EXPECT_EQ(labelText("nodeAvatar/txtLevel"), "LEVEL 3");
+    auto* picture = dynamic_cast<engine::Sprite*>(driver_->findNode("nodeCenter/sprCharacter"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getTexture(), nullptr);
+    const std::string icon = User::i()->getCharConf(1).at("icon").asString();
+    EXPECT_NE(picture->getTexture()->getPath().find(icon), std::string::npos) << icon;
+
+    User::i()->addCoins(60);
+    driver_.reset();  // the game ends; its profile writes finish first
+
+    start();
+    EXPECT_EQ(labelText("txtCoins"), "310");
+    EXPECT_EQ(labelText("nodeAvatar/txtLevel"), "LEVEL 3");
+}
+
+}  // namespace
