@@ -1,20 +1,29 @@
 #include "game/state/User.h"
 
 // Contents
-//   0. Profile copies for the I/O worker (the flat form), creation
+//   0. Profile copies for the I/O worker (the flat form), the loaded text, creation
 //   1. Typed access    2. Account    3. Characters    4. Progression
-//   5. Defaults, tracks, ghosts, competition    6. Saving    7. Loading
+//   5. Defaults, tracks, ghosts, competition    6. Saving
+//   7. Finding the ghosts in a profile's text (what lets loading defer them)    8. Loading
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -259,6 +268,77 @@ struct User::SaveSlot {
     std::mutex mutex;             // guards pending and taskQueued
     std::optional<Copy> pending;  // newest copy not yet taken by the worker
     bool taskQueued = false;      // a write task is queued and has not taken pending yet
+};
+
+// The profile file's text as loaded: mapped from the file, or a copy where mapping fails.
+// Immutable; read by the main thread (deferred ghosts) and the worker (saves writing them).
+class User::LoadedText {
+public:
+    /// The file's text, or null when it cannot be opened or is not a regular file.
+    static std::shared_ptr<const LoadedText> read(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        auto loaded = std::shared_ptr<LoadedText>(new LoadedText());
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* mapping = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+        if (mapping != MAP_FAILED) {
+            loaded->fd_ = fd;
+            loaded->mapping_ = mapping;
+            loaded->size_ = st.st_size;
+            loaded->mtime_ = st.st_mtim;
+            loaded->text_ = std::string_view(static_cast<const char*>(mapping), size);
+            return loaded;
+        }
+        ::close(fd);
+        std::optional<std::string> copy = engine::FileUtils::readFile(path);
+        if (!copy) return nullptr;
+        loaded->copy_ = std::move(*copy);
+        loaded->text_ = loaded->copy_;
+        return loaded;
+    }
+
+    ~LoadedText() {
+        if (mapping_) ::munmap(mapping_, text_.size());
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LoadedText(const LoadedText&) = delete;
+    LoadedText& operator=(const LoadedText&) = delete;
+
+    std::string_view text() const { return text_; }
+
+    /// False once the mapped file has been changed in place by another program (its size or
+    /// modification time is not what it was at load); the first call to find that logs one
+    /// "[EE]" line. Always true for a copy. Any thread. Check before reading the text (a file
+    /// cut shorter would fault) and again after copying from it.
+    bool intact(const std::string& path) const {
+        if (!mapping_) return true;
+        struct stat st {};
+        const bool same = ::fstat(fd_, &st) == 0 && st.st_size == size_ &&
+                          st.st_mtim.tv_sec == mtime_.tv_sec && st.st_mtim.tv_nsec == mtime_.tv_nsec;
+        if (!same && !changeLogged_.exchange(true)) {
+            engine::log(
+                "[EE] Another program changed the profile %s while it was loaded; its unread ghosts are "
+                "lost to this run, and no save that holds them is written over that file",
+                path.c_str());
+        }
+        return same;
+    }
+
+private:
+    LoadedText() = default;
+
+    std::string_view text_;                          // the mapping or copy_
+    std::string copy_;                               // the text when it is not mapped
+    void* mapping_ = nullptr;                        // the mapping, or null
+    int fd_ = -1;                                    // the mapped file, kept open to check it
+    off_t size_ = 0;                                 // the mapped file's size at load
+    timespec mtime_{};                               // and its modification time
+    mutable std::atomic<bool> changeLogged_{false};  // intact() has logged the change
 };
 
 // ---- Creation --------------------------------------------------------------------------------
@@ -742,17 +822,59 @@ void User::syncTraks(const std::vector<int>& trackIndices) {
     for (int id : trackIndices) setValue(getTrack(id), "bought", true);
 }
 
-GhostPath User::getGhostPath(int id) const {
-    auto it = ghosts_->find(std::to_string(id));
-    return it == ghosts_->end() ? GhostPath() : *it->second;
+GhostPath User::getGhostPath(int id) {
+    const std::string key = std::to_string(id);
+    auto it = ghosts_->find(key);
+    if (it == ghosts_->end() || it->second.unreadable) return GhostPath();
+    return it->second.path ? *it->second.path : readDeferredGhost(key);
+}
+
+GhostPath User::readDeferredGhost(const std::string& key) {
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    StoredGhost& ghost = (*table)[key];
+    // Copied out of the loaded text, which is checked before (a file cut shorter would fault)
+    // and after (a change while copying).
+    std::string text;
+    bool readable = ghost.file->intact(profilePath_);
+    if (readable) {
+        text.assign(ghost.text);
+        readable = ghost.file->intact(profilePath_);
+    }
+    // The reader's refusal line names the track through the source.
+    std::optional<ValueVector> list;
+    if (readable) list = engine::plist::parseVector(text, profilePath_ + " (ghost of track " + key + ")");
+    GhostPath path;
+    bool dropped = false;
+    if (list) {
+        path = GhostPath::create(*list);
+        ghost = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
+    } else if (readable && keepUnreadableGhost(key, text)) {
+        table->erase(key);
+        dropped = true;
+    } else {
+        // Another program changed its text (no save that holds it is written over that file),
+        // or it could not be kept aside (written back as it was, so nothing is lost).
+        ghost.unreadable = true;
+    }
+    ghosts_ = std::move(table);
+    // Once its text is safe beside the profile, the file should stop holding what the reader
+    // refuses; without this save the next start would find and keep the same text again.
+    if (dropped) save();
+    return path;
 }
 
 void User::setGhostPath(int id, const GhostPath& path) {
     (void)getTrack(id);  // the entry exists in the profile like any other track's
     auto table = std::make_shared<GhostTable>(*ghosts_);
-    (*table)[std::to_string(id)] = std::make_shared<const GhostPath>(path);
+    (*table)[std::to_string(id)] = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
     ghosts_ = std::move(table);
     save();
+}
+
+size_t User::deferredGhostCountForTests() const {
+    return static_cast<size_t>(std::count_if(ghosts_->begin(), ghosts_->end(), [](const auto& entry) {
+        return !entry.second.path && !entry.second.unreadable;
+    }));
 }
 
 void User::setCompet(const Competition& competition) {
@@ -819,25 +941,423 @@ void User::runQueuedWrite(const std::shared_ptr<SaveSlot>& slot) {
         slot->taskQueued = false;
     }
     if (!copy) return;
-    Value root = flat::Reader(copy->profile).read();
-    if (copy->ghosts && !copy->ghosts->empty()) {
-        ValueMap& tracks = childMap(root.asValueMap(), "tracks");
-        for (const auto& [key, ghost] : *copy->ghosts)
-            childMap(tracks, key)["ghost"] = Value(ghost->asValueVector());
-    }
-    const std::string text = engine::plist::serialize(root);
+    // Nothing when a deferred ghost's text is gone (see LoadedText::intact): the file stays as
+    // the other program wrote it.
+    const std::optional<std::string> text = profileText(copy->profile, copy->ghosts.get(), slot->path);
     // A failure is logged by the file utilities; the old file stays whole and the profile in
     // memory stays authoritative, so there is nothing more to do here.
-    (void)engine::FileUtils::writeFileAtomically(slot->path, text);
+    if (text) (void)engine::FileUtils::writeFileAtomically(slot->path, *text);
 }
 
-// ---- 7. Loading ------------------------------------------------------------------------------
+namespace {
+
+// A deferred ghost goes into the document as a string placeholder, which the written text then
+// replaces with the ghost's own text. The placeholders are found by the DEL byte that starts
+// them (the writer keeps it as it is); there is one per deferred ghost, numbered in the order
+// the writer meets them (both go by sorted track key).
+constexpr char kPlaceholderMark = '\x7f';
+constexpr std::string_view kPlaceholderOpen = "<string>";
+constexpr std::string_view kPlaceholderWord = "ghost ";
+constexpr std::string_view kPlaceholderClose = "</string>";
+
+std::string ghostPlaceholder(size_t index) {
+    return kPlaceholderMark + std::string(kPlaceholderWord) + std::to_string(index);
+}
+
+// The text with each placeholder replaced by its ghost's text, or nothing when the placeholders
+// found are not exactly 0, 1, ..., n - 1 in order (a string of the profile that equals one).
+std::optional<std::string> spliceGhosts(const std::string& text,
+                                        const std::vector<std::string_view>& ghosts) {
+    size_t size = text.size();
+    for (std::string_view ghost : ghosts) size += ghost.size();
+    std::string out;
+    out.reserve(size);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* copied = begin;  // text before this is in out
+    size_t next = 0;             // the placeholder expected next
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, kPlaceholderMark, static_cast<size_t>(end - p))));
+         ++p) {
+        auto follows = [&](const char* at, std::string_view s) {
+            return static_cast<size_t>(end - at) >= s.size() && std::memcmp(at, s.data(), s.size()) == 0;
+        };
+        const char* open = p - kPlaceholderOpen.size();
+        if (p - begin < static_cast<std::ptrdiff_t>(kPlaceholderOpen.size()) ||
+            !follows(open, kPlaceholderOpen) || !follows(p + 1, kPlaceholderWord))
+            continue;  // a DEL of some other text
+        const char* digits = p + 1 + kPlaceholderWord.size();
+        size_t index = 0;
+        auto [after, ec] = std::from_chars(digits, end, index);
+        if (ec != std::errc() || !follows(after, kPlaceholderClose)) continue;
+        if (next >= ghosts.size() || index != next) return std::nullopt;
+        out.append(copied, open);
+        out.append(ghosts[next++]);
+        copied = after + kPlaceholderClose.size();
+        p = copied - 1;
+    }
+    if (next != ghosts.size()) return std::nullopt;
+    out.append(copied, end);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> User::profileText(const std::string& flatProfile, const GhostTable* ghosts,
+                                             const std::string& path) {
+    std::vector<std::string_view> deferred;
+    // The loaded text is checked before it is read and again after it was copied into the
+    // document (the deferred ghosts of one load share it: one check each).
+    auto intact = [&] {
+        if (!ghosts) return true;
+        const LoadedText* checked = nullptr;
+        for (const auto& entry : *ghosts) {
+            const LoadedText* file = entry.second.path ? nullptr : entry.second.file.get();
+            if (!file || file == checked) continue;
+            if (!file->intact(path)) return false;
+            checked = file;
+        }
+        return true;
+    };
+    if (!intact()) return std::nullopt;
+    // With placeholders for the deferred ghosts, or with the deferred ghosts read.
+    auto document = [&](bool placeholders) {
+        Value root = flat::Reader(flatProfile).read();
+        deferred.clear();
+        if (!ghosts || ghosts->empty()) return root;
+        ValueMap& tracks = childMap(root.asValueMap(), "tracks");
+        for (const auto& [key, ghost] : *ghosts) {
+            ValueMap& track = childMap(tracks, key);
+            if (ghost.path) {
+                track["ghost"] = Value(ghost.path->asValueVector());
+            } else if (placeholders) {
+                track["ghost"] = Value(ghostPlaceholder(deferred.size()));
+                deferred.push_back(ghost.text);
+            } else if (std::optional<ValueVector> list = engine::plist::parseVector(
+                           std::string(ghost.text), "a deferred ghost of track " + key)) {
+                track["ghost"] = Value(GhostPath::create(*list).asValueVector());
+            }
+        }
+        return root;
+    };
+    std::string text = engine::plist::serialize(document(true));
+    if (!deferred.empty()) {
+        std::optional<std::string> spliced = spliceGhosts(text, deferred);
+        // Some string of the profile reads like a placeholder (never in practice): write the
+        // deferred ghosts the slow way, read from their text.
+        text = spliced ? std::move(*spliced) : engine::plist::serialize(document(false));
+    }
+    if (!intact()) return std::nullopt;
+    return text;
+}
+
+// ---- 7. Finding the ghosts in a profile's text -------------------------------------------------
+
+namespace {
+namespace ghostscan {
+
+// A track entry's "ghost" list as it lies in the text.
+struct Span {
+    std::string key;  // the track entry's key under "tracks"
+    size_t cut;       // where its "<key>ghost</key>" starts
+    size_t array;     // where its "<array>" starts
+    size_t end;       // just past its "</array>"
+};
+
+// Walks a profile's text element by element, as the property-list reader reads it, and jumps
+// over each track entry's "ghost" array with a byte search instead of reading its samples.
+// It follows only the layout the profile writer produces and hand edits that keep to it:
+// property-list elements without attributes (but <plist>'s), text only in keys and scalars,
+// keys without references or carriage returns, no comments, CDATA or processing instructions
+// after the prolog, no nested array in a ghost, no key twice in the top dictionary, in
+// "tracks" or in a track entry. Anything else refuses the text and the caller reads it in
+// full. Within that layout each span is exactly the array the reader would find there, so the
+// text without the spans reads as the rest of the profile.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    std::optional<std::vector<Span>> run() {
+        if (follows("\xEF\xBB\xBF")) p_ = 3;
+        if (!prolog()) return std::nullopt;
+        while (!done_) {
+            if (!stack_.empty() && (stack_.back().kind == Kind::Text || stack_.back().kind == Kind::Key)) {
+                // Its text runs to the next tag, which has to be its end tag.
+                const void* lt = std::memchr(text_.data() + p_, '<', text_.size() - p_);
+                if (!lt) return std::nullopt;
+                p_ = static_cast<size_t>(static_cast<const char*>(lt) - text_.data());
+                if (!follows("</") || !endTag()) return std::nullopt;
+                continue;
+            }
+            skipSpace();
+            if (!follows("<") || p_ + 1 >= text_.size()) return std::nullopt;
+            const char next = text_[p_ + 1];
+            if (next == '!' || next == '?') return std::nullopt;
+            if (!(next == '/' ? endTag() : startTag())) return std::nullopt;
+        }
+        skipSpace();
+        if (p_ != text_.size()) return std::nullopt;
+        return std::move(spans_);
+    }
+
+private:
+    enum class Kind : unsigned char { Plist, Dict, Array, Key, Text, Flag };
+    enum class Place : unsigned char { Other, Root, Tracks, Track };
+
+    struct Frame {
+        Kind kind = Kind::Dict;
+        Place place = Place::Other;
+        std::string_view name;
+        size_t at = 0;                       // where its start tag begins
+        size_t content = 0;                  // just past its start tag
+        std::string_view entryKey;           // Track: its key under "tracks"
+        bool haveKey = false;                // Dict: a key waits for its value
+        std::string_view key;                // Dict: that key
+        size_t keyAt = 0;                    // Dict: where that key's element starts
+        bool filled = false;                 // Plist: the root value has been seen
+        std::vector<std::string_view> keys;  // Root, Tracks, Track: every key, to refuse repeats
+    };
+
+    bool follows(std::string_view s) const { return text_.compare(p_, s.size(), s) == 0; }
+    void skipSpace() {
+        while (p_ < text_.size() &&
+               (text_[p_] == ' ' || text_[p_] == '\t' || text_[p_] == '\n' || text_[p_] == '\r'))
+            ++p_;
+    }
+
+    // The XML declaration and the doctype (without an internal subset), as the writer puts
+    // them, before the root element.
+    bool prolog() {
+        for (;;) {
+            skipSpace();
+            if (follows("<?")) {
+                const size_t end = text_.find("?>", p_ + 2);
+                if (end == std::string_view::npos) return false;
+                p_ = end + 2;
+            } else if (follows("<!DOCTYPE")) {
+                const size_t end = text_.find('>', p_);
+                if (end == std::string_view::npos ||
+                    text_.substr(p_, end - p_).find('[') != std::string_view::npos)
+                    return false;
+                p_ = end + 1;
+            } else {
+                return follows("<") && !follows("<!");
+            }
+        }
+    }
+
+    static std::optional<Kind> kindOf(std::string_view name) {
+        if (name == "dict") return Kind::Dict;
+        if (name == "array") return Kind::Array;
+        if (name == "key") return Kind::Key;
+        if (name == "string" || name == "integer" || name == "real" || name == "date") return Kind::Text;
+        if (name == "true" || name == "false") return Kind::Flag;
+        if (name == "plist") return Kind::Plist;
+        return std::nullopt;
+    }
+
+    bool startTag() {
+        const size_t at = p_++;
+        const size_t nameAt = p_;
+        while (p_ < text_.size() && text_[p_] >= 'a' && text_[p_] <= 'z') ++p_;
+        const std::string_view name = text_.substr(nameAt, p_ - nameAt);
+        const std::optional<Kind> kind = kindOf(name);
+        if (!kind) return false;
+        bool selfClosing = false;
+        if (*kind == Kind::Plist) {
+            if (!stack_.empty()) return false;
+            const size_t gt = text_.find('>', p_);
+            if (gt == std::string_view::npos ||
+                text_.substr(p_, gt - p_).find('<') != std::string_view::npos || text_[gt - 1] == '/')
+                return false;
+            p_ = gt + 1;
+        } else if (follows(">")) {
+            p_ += 1;
+        } else if (follows("/>") || follows(" />")) {
+            p_ += text_[p_] == '/' ? 2 : 3;
+            selfClosing = true;
+        } else {
+            return false;
+        }
+
+        Place place = Place::Other;
+        std::string_view entryKey;
+        if (stack_.empty()) {
+            if (*kind == Kind::Key) return false;
+            if (*kind == Kind::Dict) place = Place::Root;
+        } else {
+            Frame& parent = stack_.back();
+            switch (parent.kind) {
+                case Kind::Plist:
+                    if (parent.filled || *kind == Kind::Key) return false;
+                    parent.filled = true;
+                    if (*kind == Kind::Dict) place = Place::Root;
+                    break;
+                case Kind::Dict:
+                    if (*kind == Kind::Key) {
+                        if (parent.haveKey) return false;
+                        break;
+                    }
+                    if (!parent.haveKey) return false;
+                    parent.haveKey = false;
+                    if (parent.place == Place::Track && parent.key == "ghost" && *kind == Kind::Array &&
+                        !selfClosing)
+                        return skipGhost(parent, at);
+                    if (*kind == Kind::Dict && parent.place == Place::Root && parent.key == "tracks") {
+                        place = Place::Tracks;
+                    } else if (*kind == Kind::Dict && parent.place == Place::Tracks) {
+                        place = Place::Track;
+                        entryKey = parent.key;
+                    }
+                    break;
+                case Kind::Array:
+                    if (*kind == Kind::Key) return false;
+                    break;
+                default:
+                    return false;  // no element inside text or a flag
+            }
+        }
+        Frame& frame = stack_.emplace_back();
+        frame.kind = *kind;
+        frame.place = place;
+        frame.name = name;
+        frame.at = at;
+        frame.content = p_;
+        frame.entryKey = entryKey;
+        return selfClosing ? finish(p_) : true;
+    }
+
+    // "</name>" closing the element on top of the stack, exactly.
+    bool endTag() {
+        if (stack_.empty()) return false;
+        const size_t at = p_;
+        const std::string_view name = stack_.back().name;
+        p_ += 2;
+        if (!follows(name)) return false;
+        p_ += name.size();
+        if (!follows(">")) return false;
+        ++p_;
+        return finish(at);
+    }
+
+    // Pops the top element, whose content ends at contentEnd.
+    bool finish(size_t contentEnd) {
+        Frame frame = std::move(stack_.back());
+        stack_.pop_back();
+        switch (frame.kind) {
+            case Kind::Key: {
+                const std::string_view key = text_.substr(frame.content, contentEnd - frame.content);
+                if (key.find_first_of("&\r") != std::string_view::npos) return false;
+                Frame& dict = stack_.back();  // a key is only ever placed in a dict
+                dict.haveKey = true;
+                dict.key = key;
+                dict.keyAt = frame.at;
+                if (dict.place != Place::Other) dict.keys.push_back(key);
+                break;
+            }
+            case Kind::Dict:
+                if (frame.haveKey) return false;
+                std::sort(frame.keys.begin(), frame.keys.end());
+                if (std::adjacent_find(frame.keys.begin(), frame.keys.end()) != frame.keys.end())
+                    return false;
+                break;
+            case Kind::Plist:
+                if (!frame.filled) return false;
+                break;
+            default:
+                break;
+        }
+        done_ = stack_.empty();
+        return true;
+    }
+
+    // p_ is just past the "<array>" starting at arrayAt, the value of a track entry's "ghost":
+    // the span runs to the first "</array>", provided that no other array, comment, CDATA
+    // section or processing instruction starts before it (any of them could hide or move it).
+    bool skipGhost(const Frame& track, size_t arrayAt) {
+        const char* const end = text_.data() + text_.size();
+        const char* at = firstArrayOrMarkup(text_.data() + p_, end);
+        static constexpr std::string_view kEnd = "</array>";
+        if (!at || static_cast<size_t>(end - at) < kEnd.size() ||
+            std::memcmp(at, kEnd.data(), kEnd.size()) != 0)
+            return false;
+        p_ = static_cast<size_t>(at - text_.data()) + kEnd.size();
+        spans_.push_back(Span{std::string(track.entryKey), track.keyAt, arrayAt, p_});
+        return true;
+    }
+
+    static bool isArrayOrMarkup(const char* p) {
+        return p[0] == '<' && (p[1] == 'a' || p[1] == '!' || p[1] == '?' || (p[1] == '/' && p[2] == 'a'));
+    }
+
+    // The first "<a", "</a", "<!" or "<?" in [p, end), or null. A ghost is nearly all of a large
+    // profile and has a '<' every few bytes, so this looks at 16 bytes at a time (the compiler's
+    // portable vectors: SSE2 or NEON).
+    static const char* firstArrayOrMarkup(const char* p, const char* end) {
+        using Bytes = unsigned char __attribute__((vector_size(16)));
+        auto load = [](const char* at) {
+            Bytes v;
+            std::memcpy(&v, at, sizeof v);
+            return v;
+        };
+        auto splat = [](char c) {
+            Bytes v;
+            std::memset(&v, c, sizeof v);
+            return v;
+        };
+        const Bytes lt = splat('<'), a = splat('a'), bang = splat('!'), question = splat('?'),
+                    slash = splat('/');
+        for (; end - p >= 18; p += 16) {
+            const Bytes here = load(p), next = load(p + 1), after = load(p + 2);
+            const auto hit = (here == lt) & ((next == a) | (next == bang) | (next == question) |
+                                             ((next == slash) & (after == a)));
+            uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof halves);
+            if (halves[0] | halves[1]) break;  // the byte loop below finds which one
+        }
+        for (; end - p >= 3; ++p) {
+            if (isArrayOrMarkup(p)) return p;
+        }
+        return nullptr;
+    }
+
+    std::string_view text_;
+    size_t p_ = 0;
+    bool done_ = false;  // the root element has ended
+    std::vector<Frame> stack_;
+    std::vector<Span> spans_;
+};
+
+// The spans of every track entry's ghost in text, in text order; nothing when the text is not
+// laid out as the scan expects.
+std::optional<std::vector<Span>> findGhosts(std::string_view text) {
+    return Scanner(text).run();
+}
+
+// The text without each ghost's key and array: the rest of the profile.
+std::string withoutGhosts(std::string_view text, const std::vector<Span>& spans) {
+    size_t cut = 0;
+    for (const Span& span : spans) cut += span.end - span.cut;
+    std::string rest;
+    rest.reserve(text.size() - cut);
+    size_t from = 0;
+    for (const Span& span : spans) {
+        rest.append(text.substr(from, span.cut - from));
+        from = span.end;
+    }
+    rest.append(text.substr(from));
+    return rest;
+}
+
+}  // namespace ghostscan
+}  // namespace
+
+// ---- 8. Loading ------------------------------------------------------------------------------
 
 void User::load() {
     engine::FileUtils& files = engine::FileUtils::i();
     profilePath_ = files.writablePath() + kProfileFile;
     loadProfileFile();
-    liftGhosts();
     for (auto [name, map] : {std::pair{kDefaultsFile, &defaults_}, std::pair{kCatalogueFile, &catalogue_}}) {
         const std::string path = files.fullPathForFilename(name);
         if (path.empty()) {
@@ -850,9 +1370,15 @@ void User::load() {
 
 void User::loadProfileFile() {
     if (!engine::FileUtils::isFileExist(profilePath_)) return;  // a fresh install
-    if (std::optional<std::string> text = engine::FileUtils::readFile(profilePath_)) {
-        if (std::optional<ValueMap> map = engine::plist::parseMap(*text, profilePath_)) {
+    if (std::shared_ptr<const LoadedText> text = LoadedText::read(profilePath_)) {
+        if (loadDeferringGhosts(text)) return;
+        // The whole text, ghosts and all: the scan did not recognise its layout, found no ghost
+        // to defer, or the rest of the profile did not read (then this refuses it too).
+        if (std::optional<ValueMap> map = engine::plist::parseMap(std::string(text->text()), profilePath_)) {
+            auto table = std::make_shared<GhostTable>();
+            liftGhosts(*map, *table);
             profile_ = std::move(*map);
+            ghosts_ = std::move(table);
             return;
         }
     }
@@ -861,30 +1387,84 @@ void User::loadProfileFile() {
     if (!moveAside(profilePath_)) savesBlocked_ = true;
 }
 
-bool User::moveAside(const std::string& path) {
-    const std::string stamp = engine::sys::formatLocalTime("%Y%m%d-%H%M%S", engine::sys::nowSeconds());
-    const std::string base = path + ".bad-" + stamp;
-    int error = 0;
+bool User::loadDeferringGhosts(const std::shared_ptr<const LoadedText>& text) {
+    const std::optional<std::vector<ghostscan::Span>> spans = ghostscan::findGhosts(text->text());
+    if (!spans || spans->empty()) return false;
+    std::optional<ValueMap> map = engine::plist::parseMap(ghostscan::withoutGhosts(text->text(), *spans),
+                                                          profilePath_ + " without its ghosts");
+    if (!map) return false;
+    // Every ghost found belongs to a track entry the reader found, which has no other ghost.
+    auto tracksIt = map->find("tracks");
+    if (tracksIt == map->end() || tracksIt->second.getType() != Value::Type::Map) return false;
+    const ValueMap& tracks = tracksIt->second.asValueMap();
+    for (const ghostscan::Span& span : *spans) {
+        auto entry = tracks.find(span.key);
+        if (entry == tracks.end() || entry->second.getType() != Value::Type::Map ||
+            entry->second.asValueMap().count("ghost"))
+            return false;
+    }
+    auto table = std::make_shared<GhostTable>();
+    liftGhosts(*map, *table);  // ghosts written in full where the scan left them (empty lists)
+    for (const ghostscan::Span& span : *spans) {
+        const std::string_view ghostText = text->text().substr(span.array, span.end - span.array);
+        if (!table->emplace(span.key, StoredGhost{nullptr, text, ghostText, false}).second) return false;
+    }
+    profile_ = std::move(*map);
+    ghosts_ = std::move(table);
+    return true;
+}
+
+void User::liftGhosts(ValueMap& profile, GhostTable& table) {
+    auto tracksIt = profile.find("tracks");
+    if (tracksIt == profile.end() || tracksIt->second.getType() != Value::Type::Map) return;
+    for (auto& [key, entry] : tracksIt->second.asValueMap()) {
+        if (entry.getType() != Value::Type::Map) continue;
+        ValueMap& track = entry.asValueMap();
+        auto ghostIt = track.find("ghost");
+        if (ghostIt == track.end()) continue;
+        table[key] =
+            StoredGhost{std::make_shared<const GhostPath>(GhostPath::create(ghostIt->second.asValueVector())),
+                        nullptr,
+                        {},
+                        false};
+        track.erase(ghostIt);
+    }
+}
+
+namespace {
+
+std::string localStamp() {
+    return engine::sys::formatLocalTime("%Y%m%d-%H%M%S", engine::sys::nowSeconds());
+}
+
+// Moves the file at from to the first free one of base, base-2, ... base-100, never replacing
+// a file. The name taken, or nothing with error set (0 when every name is taken).
+std::optional<std::string> moveToFreeName(const std::string& from, const std::string& base, int& error) {
+    error = 0;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        bool moved = false;
         // link() refuses an existing name, so an earlier kept copy is never replaced.
-        if (::link(path.c_str(), target.c_str()) == 0) {
-            ::unlink(path.c_str());
-            moved = true;
-        } else if (errno == EEXIST || engine::FileUtils::isFileExist(target)) {
-            continue;
-        } else {
-            // A folder without hard links: a plain rename onto a name just seen to be free.
-            moved = ::rename(path.c_str(), target.c_str()) == 0;
+        if (::link(from.c_str(), target.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return target;
         }
-        if (moved) {
-            engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
-                        path.c_str(), target.c_str());
-            return true;
-        }
+        if (errno == EEXIST || engine::FileUtils::isFileExist(target)) continue;
+        // A folder without hard links: a plain rename onto a name just seen to be free.
+        if (::rename(from.c_str(), target.c_str()) == 0) return target;
         error = errno;
-        break;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool User::moveAside(const std::string& path) {
+    int error = 0;
+    if (std::optional<std::string> kept = moveToFreeName(path, path + ".bad-" + localStamp(), error)) {
+        engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
+                    path.c_str(), kept->c_str());
+        return true;
     }
     engine::log(
         "[EE] Can't read the profile %s and can't move it aside (%s); started an empty "
@@ -893,17 +1473,23 @@ bool User::moveAside(const std::string& path) {
     return false;
 }
 
-void User::liftGhosts() {
-    auto tracksIt = profile_.find("tracks");
-    if (tracksIt == profile_.end() || tracksIt->second.getType() != Value::Type::Map) return;
-    auto table = std::make_shared<GhostTable>();
-    for (auto& [key, entry] : tracksIt->second.asValueMap()) {
-        if (entry.getType() != Value::Type::Map) continue;
-        ValueMap& track = entry.asValueMap();
-        auto ghostIt = track.find("ghost");
-        if (ghostIt == track.end()) continue;
-        (*table)[key] = std::make_shared<const GhostPath>(GhostPath::create(ghostIt->second.asValueVector()));
-        track.erase(ghostIt);
+bool User::keepUnreadableGhost(const std::string& key, std::string_view text) {
+    const std::string temporary = profilePath_ + ".bad-ghost.tmp";
+    // Written whole under a temporary name first, so a kept file is never half a ghost.
+    const char* reason = "its copy could not be written";  // the file utilities have logged why
+    if (engine::FileUtils::writeFileAtomically(temporary, std::string(text))) {
+        int error = 0;
+        if (std::optional<std::string> kept =
+                moveToFreeName(temporary, profilePath_ + ".bad-ghost-" + key + "-" + localStamp(), error)) {
+            engine::log("[II] Kept the unreadable ghost of track %s as %s and left it out of the profile",
+                        key.c_str(), kept->c_str());
+            return true;
+        }
+        ::unlink(temporary.c_str());
+        reason = error ? std::strerror(error) : "no free name";
     }
-    ghosts_ = std::move(table);
+    engine::log(
+        "[EE] Can't keep the unreadable ghost of track %s aside (%s); it stays in the profile as it was",
+        key.c_str(), reason);
+    return false;
 }

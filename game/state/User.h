@@ -35,12 +35,28 @@
 // that a save does not copy thousands of samples; they are written into each track entry's
 // "ghost" list in the file. Read and write them with getGhostPath()/setGhostPath() only: the
 // map returned by getTrack() has no "ghost" key.
+//
+// Deferred ghosts: ghosts are nearly all of a large profile's text, so loading finds each
+// track entry's "ghost" list in the file text without reading its samples and reads only the
+// rest of the profile. A ghost is read on its first getGhostPath(); until then saves write its
+// text back exactly as it was loaded, so a profile this program wrote comes out byte for byte
+// the same. A file whose layout the scan does not recognise (comments, CDATA, a "ghost" list
+// in an unexpected place, ...) is read in full, as any other property list.
+// The loaded text is shared (immutable) by the deferred ghosts and the saves that still write
+// them, and released with the last of them. Where the system allows it the file is mapped
+// rather than copied (a copy of a large profile costs more than reading the rest of it); our
+// own saves replace the file by renaming a new one over it and leave the mapped one as it
+// was. Another program that rewrites "user.plist" in place while the game runs is noticed
+// (size or modification time changed) before the mapped text is used: the deferred ghosts
+// then read as no ghost, and a save that would have to write them is not written (one "[EE]"
+// line), so the file that program wrote stays as it is.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -225,8 +241,15 @@ public:
     void setTrackBought(int id, bool bought);
     /// "bought" = true for each track index, in order, each saved; no push.
     void syncTraks(const std::vector<int>& trackIndices);
-    /// The ghost stored under id; an empty path when there is none.
-    GhostPath getGhostPath(int id) const;
+    /// The ghost stored under id; an empty path when there is none. A ghost still deferred
+    /// (see the top of this file) is read now, once. One whose text turns out unreadable gives
+    /// an empty path: the property-list reader logs one "[EE]" line naming the track, its text
+    /// is kept for recovery beside the profile as "user.plist.bad-ghost-<id>-YYYYMMDD-HHMMSS"
+    /// (local time; "-2", "-3", ... when taken, never replacing a file), one "[II]" line names
+    /// that file, and the ghost is left out of the profile, which is saved. When the text cannot
+    /// be kept aside, one more "[EE]" line says so and the text stays in the profile exactly as
+    /// it was loaded (still no ghost for the game), so nothing is lost.
+    GhostPath getGhostPath(int id);
     /// Replaces the ghost stored under id (an empty path is stored as an empty list), saved.
     void setGhostPath(int id, const GhostPath& path);
 
@@ -250,15 +273,31 @@ public:
     /// authoritative and the next save writes it all.
     void save();
 
+    /// For tests only: how many ghosts still wait unread in the loaded file's text.
+    size_t deferredGhostCountForTests() const;
+
 private:
     struct SaveSlot;
-    using GhostTable = std::map<std::string, std::shared_ptr<const GhostPath>>;
+    class LoadedText;
+    // One ghost: read, or still the text it had in the loaded file. Immutable once in a table.
+    struct StoredGhost {
+        std::shared_ptr<const GhostPath> path;   // read; null while deferred
+        std::shared_ptr<const LoadedText> file;  // deferred: the loaded file's text
+        std::string_view text;                   // deferred: its "<array>...</array>" in file
+        bool unreadable = false;                 // deferred text that cannot be read; written as it was
+    };
+    using GhostTable = std::map<std::string, StoredGhost>;
 
     User();
     static void runQueuedWrite(const std::shared_ptr<SaveSlot>& slot);
+    static std::optional<std::string> profileText(const std::string& flatProfile, const GhostTable* ghosts,
+                                                  const std::string& path);
     void load();
     void loadProfileFile();
-    void liftGhosts();
+    bool loadDeferringGhosts(const std::shared_ptr<const LoadedText>& text);
+    static void liftGhosts(engine::ValueMap& profile, GhostTable& table);
+    GhostPath readDeferredGhost(const std::string& key);
+    bool keepUnreadableGhost(const std::string& key, std::string_view text);
     bool moveAside(const std::string& path);
 
     engine::ValueMap& currentChar() { return getChar(getCharId()); }
@@ -275,8 +314,9 @@ private:
     engine::ValueMap catalogue_;          // "res/data/characters.plist", read-only
     const engine::ValueMap emptyConf_{};  // stands in for a missing catalogue entry
 
-    // Ghosts by track key; replaced as a whole on change (copy on write) so that a save only
-    // shares it. Main thread; the worker reads the immutable tables it was given.
+    // Ghosts by track key; replaced as a whole on change (copy on write, also when a deferred
+    // ghost is read) so that a save only shares it. Main thread; the worker reads the
+    // immutable tables it was given.
     std::shared_ptr<const GhostTable> ghosts_;
     std::string profilePath_;             // "user.plist" in the writable folder, fixed at load
     bool savesBlocked_ = false;           // an unreadable profile could not be moved aside: keep it

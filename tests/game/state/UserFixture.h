@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,6 +125,7 @@ protected:
         ProfileSync::install(nullptr);
         engine::FileUtils::setWriteFaultForTests(std::nullopt);
         engine::sys::resetSystem();
+        clock_.reset();
         engine::FileUtils::i().setWritablePath("");  // back to the default folder
         engine::FileUtils::i().setAssetRoot(oldAssetRoot_);
         engine::FileUtils::i().setSearchPaths(oldSearchPaths_);
@@ -166,6 +168,19 @@ protected:
         return names;
     }
 
+    /// A clock at 2026-12-23 05:30:00 UTC and a formatter that formats it in UTC, so the
+    /// names of kept files ("...-20261223-053000") do not depend on the machine's time zone.
+    void fixTime() {
+        clock_ = std::make_unique<engine::sys::ManualClock>(1'798'003'800LL * 1'000'000'000);
+        engine::sys::setTimeFormatter([](const std::string& format, int64_t seconds) {
+            std::time_t t = static_cast<std::time_t>(seconds);
+            std::tm tm{};
+            ::gmtime_r(&t, &tm);
+            char buf[64];
+            return std::string(buf, std::strftime(buf, sizeof buf, format.c_str(), &tm));
+        });
+    }
+
     /// Makes the player signed in (saved) and forgets the pushes so far.
     void signIn() {
         User::i()->setToken("token-1");
@@ -180,6 +195,7 @@ protected:
     std::string root_, writable_, assets_;
     std::vector<Push> pushes_;
     engine::LogCapture log_;
+    std::unique_ptr<engine::sys::ManualClock> clock_;  // set by fixTime()
 
 private:
     std::string oldAssetRoot_;

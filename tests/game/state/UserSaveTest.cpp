@@ -1,35 +1,13 @@
 // Saving and loading the profile file with the I/O worker running: bursts, copies taken at
 // save(), atomic replacement under a failing disk, and unreadable files kept aside.
 
-#include <ctime>
-
 #include "tests/game/state/UserFixture.h"
 
 using namespace usertest;
 
 namespace {
 
-class UserSaveTest : public UserFixture {
-protected:
-    /// A clock at 2026-12-23 05:30:00 UTC and a formatter that formats it in UTC, so the
-    /// name of a kept file does not depend on the machine's time zone.
-    void fixTime() {
-        clock_ = std::make_unique<engine::sys::ManualClock>(1'798'003'800LL * 1'000'000'000);
-        engine::sys::setTimeFormatter([](const std::string& format, int64_t seconds) {
-            std::time_t t = static_cast<std::time_t>(seconds);
-            std::tm tm{};
-            ::gmtime_r(&t, &tm);
-            char buf[64];
-            return std::string(buf, std::strftime(buf, sizeof buf, format.c_str(), &tm));
-        });
-    }
-    void TearDown() override {
-        UserFixture::TearDown();
-        clock_.reset();
-    }
-
-    std::unique_ptr<engine::sys::ManualClock> clock_;
-};
+using UserSaveTest = UserFixture;
 
 TEST_F(UserSaveTest, TheLastSaveOfABurstIsTheOneOnDisk) {
     User& u = *User::i();
