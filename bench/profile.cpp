@@ -5,7 +5,10 @@
 // and scheduling the write); the wait for the worker and the check that the last state is on
 // disk run outside it. Load: User::i() on a profile of 50 characters and 100 tracks, each
 // with a 2,000-sample ghost, against reading the same file with the engine's property-list
-// reader and against parsing its XML alone.
+// reader and against parsing its XML alone. Loading defers the ghosts, so two more figures
+// belong with it: the first read of one ghost (what starting a race pays), and one save of
+// the large profile until it is on disk, with every ghost still deferred (written back as
+// loaded) and with every ghost read (written from its samples).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -67,9 +70,11 @@ void writeAssets(const std::string& assets, int characters) {
 GhostPath makeGhost(int samples, int seed) {
     GhostPath path;
     path.points.reserve(static_cast<size_t>(samples));
-    for (int s = 0; s < samples; ++s)
-        path.points.emplace_back(s * 0.003f - 1.5f + seed, 100.0f + s * 1.37f, 200.0f + s * 2.11f,
-                                 static_cast<float>(s % 100) / 100.0f);
+    for (int s = 0; s < samples; ++s) {
+        const float f = static_cast<float>(s);
+        path.points.emplace_back(f * 0.003f - 1.5f + static_cast<float>(seed), 100.0f + f * 1.37f,
+                                 200.0f + f * 2.11f, static_cast<float>(s % 100) / 100.0f);
+    }
     return path;
 }
 
@@ -166,6 +171,52 @@ void BM_LoadLargeProfile(benchmark::State& state) {
         state.SkipWithError("the profile did not load its ghosts");
 }
 BENCHMARK(BM_LoadLargeProfile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first getGhostPath() of a deferred ghost: its 2,000 samples read from the loaded text.
+void BM_ReadDeferredGhost(benchmark::State& state) {
+    largeFolder();
+    int track = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        User::resetForTests();
+        User& u = *User::i();
+        track = track % kLarge.ghosts + 1;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(u.getGhostPath(track));
+    }
+    if (User::i()->getGhostPath(1).size() != static_cast<size_t>(kLarge.samples))
+        state.SkipWithError("the ghost did not read");
+}
+BENCHMARK(BM_ReadDeferredGhost)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One save of the freshly loaded large profile, timed until the worker has written it (the
+// flush to disk included). readGhosts: every ghost read first, so none is written as loaded.
+void saveLargeProfile(benchmark::State& state, bool readGhosts) {
+    largeFolder();
+    User::resetForTests();
+    User& u = *User::i();
+    if (readGhosts) {
+        for (int g = 1; g <= kLarge.ghosts; ++g) benchmark::DoNotOptimize(u.getGhostPath(g));
+    }
+    int coins = u.getCoins();
+    for (auto _ : state) {
+        u.setCoins(++coins);
+        engine::IoQueue::i().waitIdle();
+    }
+    User::resetForTests();  // the next benchmark loads what this one wrote
+    if (User::i()->getGhostPath(kLarge.ghosts).size() != static_cast<size_t>(kLarge.samples))
+        state.SkipWithError("the saved profile lost a ghost");
+}
+
+void BM_SaveLargeProfileGhostsDeferred(benchmark::State& state) {
+    saveLargeProfile(state, false);
+}
+BENCHMARK(BM_SaveLargeProfileGhostsDeferred)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveLargeProfileGhostsRead(benchmark::State& state) {
+    saveLargeProfile(state, true);
+}
+BENCHMARK(BM_SaveLargeProfileGhostsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Baseline: the engine's property-list reader on the same file (what loading is built on).
 void BM_LoadLargeProfileReadMapFileBaseline(benchmark::State& state) {
