@@ -115,15 +115,19 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
+    char probe[4096];  // past the known size: growing the whole buffer for a last empty read would copy it
     for (;;) {
-        if (done == data.size()) data.resize(done + 4096);  // the file grew, or its size was not known
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        const bool beyond = done == data.size();
+        ssize_t n = beyond ? ::read(fd, probe, sizeof probe) : ::read(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
+        if (beyond) {
+            data.append(probe, static_cast<size_t>(n));  // the file grew while it was read
+        }
         done += static_cast<size_t>(n);
     }
     ::close(fd);
