@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "tests/engine/audio/TestSounds.h"
+#include "tests/support/AssetRootScope.h"
 
 namespace audiotest {
 
@@ -28,17 +30,13 @@ protected:
     void SetUp() override {
         engine::setLogToStderr(false);
         ASSERT_FALSE(dir_.path().empty());
-        oldAssetRoot_ = engine::FileUtils::i().assetRoot();
-        oldSearchPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(dir_.path() + "assets/");
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(dir_.path() + "assets/");
         ASSERT_EQ(System::create(system_), Result::Ok);
         ASSERT_EQ(system_->init(channels()), Result::Ok);
     }
     void TearDown() override {
         system_.reset();
-        engine::FileUtils::i().setAssetRoot(oldAssetRoot_);
-        engine::FileUtils::i().setSearchPaths(oldSearchPaths_);
+        assetRoot_.reset();
     }
     /// Mixer channels of the system under test.
     virtual int channels() const { return 32; }
@@ -82,8 +80,7 @@ protected:
     std::unique_ptr<System> system_;
 
 private:
-    std::string oldAssetRoot_;
-    std::vector<std::string> oldSearchPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 }  // namespace audiotest

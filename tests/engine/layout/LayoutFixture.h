@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
@@ -34,10 +36,7 @@ protected:
         engine::TextureCache::resetForTests();
         engine::FontCache::resetForTests();
         engine::LayoutLoader::i().purgeCache();
-        savedRoot_ = engine::FileUtils::i().assetRoot();
-        savedPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(dir_.path());
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(dir_.path());
         for (const char* dirName : {FROSTVALE_RES_DIR "/fonts/", "/usr/share/fonts/truetype/dejavu/"}) {
             std::string font = std::string(dirName) + "DejaVuSans.ttf";
             if (!std::filesystem::exists(font)) continue;
@@ -55,8 +54,7 @@ protected:
         engine::LayoutLoader::i().purgeCache();
         engine::TextureCache::resetForTests();
         engine::FontCache::resetForTests();
-        engine::FileUtils::i().setAssetRoot(savedRoot_);
-        engine::FileUtils::i().setSearchPaths(savedPaths_);
+        assetRoot_.reset();
     }
 
     testsupport::Headless& run() { return *headless_; }
@@ -99,8 +97,7 @@ protected:
     testsupport::TempDir dir_{false};
     std::unique_ptr<testsupport::Headless> headless_;
     engine::Scene* scene_ = nullptr;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 }  // namespace layouttest

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
@@ -59,10 +61,7 @@ protected:
         engine::TextureCache::resetForTests();
         engine::FontCache::resetForTests();
         engine::SpriteFrameCache::resetForTests();
-        savedRoot_ = engine::FileUtils::i().assetRoot();
-        savedPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(dir_.path());
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(dir_.path());
         std::string font = findFont("DejaVuSans.ttf");
         ASSERT_FALSE(font.empty()) << "no DejaVuSans.ttf in res/fonts or the system";
         std::filesystem::create_directories(dir_.file("fonts"));
@@ -84,8 +83,7 @@ protected:
         engine::FontCache::resetForTests();
         engine::SpriteFrameCache::resetForTests();
         renderer_.reset();
-        engine::FileUtils::i().setAssetRoot(savedRoot_);
-        engine::FileUtils::i().setSearchPaths(savedPaths_);
+        assetRoot_.reset();
     }
 
     /// Writes a w x h PNG under the asset root, every pixel of the colour.
@@ -145,8 +143,7 @@ protected:
     std::unique_ptr<testsupport::Headless> headless_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     engine::Scene* scene_ = nullptr;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 }  // namespace rendertest

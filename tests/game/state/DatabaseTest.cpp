@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/support/AssetRootScope.h"
 
 namespace {
 
@@ -39,16 +41,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         fs::create_directories(root_ / "res/data");
-        savedRoot_ = engine::FileUtils::i().assetRoot();
-        savedPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(root_.string() + "/");
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(root_.string() + "/");
         Database::i()->resetForTests();
     }
     void TearDown() override {
         Database::i()->resetForTests();
-        engine::FileUtils::i().setAssetRoot(savedRoot_);
-        engine::FileUtils::i().setSearchPaths(savedPaths_);
+        assetRoot_.reset();
         fs::remove_all(root_);
     }
 
@@ -57,8 +55,7 @@ protected:
     }
 
     fs::path root_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 TEST_F(DatabaseTest, WindCorrectionKeysAndFallbackToZero) {

@@ -5,11 +5,13 @@
 #include "game/state/Sound.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "game/state/Settings.h"
 #include "tests/engine/audio/TestSounds.h"
+#include "tests/support/AssetRootScope.h"
 
 namespace {
 
@@ -27,10 +29,7 @@ protected:
     void SetUp() override {
         engine::setLogToStderr(false);
         ASSERT_FALSE(dir_.path().empty());
-        oldAssetRoot_ = engine::FileUtils::i().assetRoot();
-        oldSearchPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(dir_.path() + "assets/");
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(dir_.path() + "assets/");
         engine::FileUtils::i().setWritablePath(dir_.path() + "writable/");
         std::filesystem::create_directories(dir_.path() + "writable/");
         Settings::resetForTests();
@@ -46,8 +45,7 @@ protected:
         Sound::resetForTests();
         Settings::resetForTests();
         engine::FileUtils::i().setWritablePath("");
-        engine::FileUtils::i().setAssetRoot(oldAssetRoot_);
-        engine::FileUtils::i().setSearchPaths(oldSearchPaths_);
+        assetRoot_.reset();
     }
 
     void writeEffect(const std::string& name, const std::string& bytes) {
@@ -81,8 +79,7 @@ protected:
     engine::LogCapture log_;
 
 private:
-    std::string oldAssetRoot_;
-    std::vector<std::string> oldSearchPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 TEST_F(SoundTest, StartLogsTheVersionAndLoadsEveryEffectOnlyMoveLooping) {

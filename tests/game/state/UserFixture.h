@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/platform/IoQueue.h"
 #include "game/state/ProfileSync.h"
 #include "game/state/User.h"
+#include "tests/support/AssetRootScope.h"
 
 namespace usertest {
 
@@ -104,11 +106,8 @@ protected:
         assets_ = root_ + "/assets/";
         std::filesystem::create_directories(writable_);
         std::filesystem::create_directories(assets_ + "res/data");
-        oldAssetRoot_ = engine::FileUtils::i().assetRoot();
-        oldSearchPaths_ = engine::FileUtils::i().searchPaths();
         engine::FileUtils::i().setWritablePath(writable_);
-        engine::FileUtils::i().setAssetRoot(assets_);
-        engine::FileUtils::i().setSearchPaths({});
+        assetRoot_.emplace(assets_);
         writeCatalogue(fixtureCatalogue());
         ValueMap simulator;
         simulator["speed_forw_max"] = Value(500.0);
@@ -127,8 +126,7 @@ protected:
         engine::sys::resetSystem();
         clock_.reset();
         engine::FileUtils::i().setWritablePath("");  // back to the default folder
-        engine::FileUtils::i().setAssetRoot(oldAssetRoot_);
-        engine::FileUtils::i().setSearchPaths(oldSearchPaths_);
+        assetRoot_.reset();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -198,8 +196,7 @@ protected:
     std::unique_ptr<engine::sys::ManualClock> clock_;  // set by fixTime()
 
 private:
-    std::string oldAssetRoot_;
-    std::vector<std::string> oldSearchPaths_;
+    std::optional<testsupport::AssetRootScope> assetRoot_;
 };
 
 }  // namespace usertest
