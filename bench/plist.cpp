@@ -93,35 +93,57 @@ void setRatioCounters(benchmark::State& state, double oursMs, double bareMs) {
     state.counters["ratio"] = oursMs / bareMs;
 }
 
+// Time spent building a result and, apart, dropping it again.
+struct BuildTimes {
+    double kept = 0;
+    double freed = 0;
+    double total() const { return kept + freed; }
+
+    /// Times make() and then the destruction of what it returned; returns whether ok(result).
+    template <class Make, class Ok>
+    bool add(Make make, Ok ok) {
+        auto start = Clock::now();
+        auto result = std::make_unique<decltype(make())>(make());
+        benchmark::DoNotOptimize(result.get());
+        kept += msSince(start);
+        const bool good = ok(*result);
+        start = Clock::now();
+        result.reset();
+        freed += msSince(start);
+        return good;
+    }
+};
+
+// One iteration of the bare side: pugixml's parse of the same text and the drop of its document.
+void addBareParse(BuildTimes& bare, benchmark::State& state) {
+    const std::string& text = fixture().text;
+    auto parse = [&text] {
+        auto doc = std::make_unique<pugi::xml_document>();
+        bareParse(text, *doc);
+        return doc;
+    };
+    if (!bare.add(parse, [](const auto& doc) { return static_cast<bool>(doc->first_child()); }))
+        state.SkipWithError("pugixml parse failed");
+}
+
+void setBuildCounters(benchmark::State& state, const BuildTimes& ours, const BuildTimes& bare) {
+    setRatioCounters(state, ours.total(), bare.total());
+    state.counters["ours_kept_ms"] = ours.kept / static_cast<double>(state.iterations());
+    state.counters["ratio_kept"] = ours.kept / bare.kept;
+}
+
 // Loading includes dropping the result again (our value tree, pugixml's document): both are
 // part of what a load costs the program. The counters ending in _kept leave that out.
 void PlistLoad(benchmark::State& state) {
     const std::string& text = fixture().text;
-    double ours = 0, oursFree = 0, bare = 0, bareFree = 0;
+    BuildTimes ours, bare;
     for (auto _ : state) {
-        auto start = Clock::now();
-        auto map = std::make_unique<std::optional<ValueMap>>(engine::plist::parseMap(text, "bench"));
-        benchmark::DoNotOptimize(map.get());
-        ours += msSince(start);
-        if (!*map) state.SkipWithError("our parse failed");
-        start = Clock::now();
-        map.reset();
-        oursFree += msSince(start);
-
-        start = Clock::now();
-        auto doc = std::make_unique<pugi::xml_document>();
-        bool ok = bareParse(text, *doc);
-        benchmark::DoNotOptimize(doc.get());
-        bare += msSince(start);
-        if (!ok) state.SkipWithError("pugixml parse failed");
-        start = Clock::now();
-        doc.reset();
-        bareFree += msSince(start);
+        if (!ours.add([&text] { return engine::plist::parseMap(text, "bench"); },
+                      [](const auto& map) { return map.has_value(); }))
+            state.SkipWithError("our parse failed");
+        addBareParse(bare, state);
     }
-    setRatioCounters(state, ours + oursFree, bare + bareFree);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_kept_ms"] = ours / n;
-    state.counters["ratio_kept"] = ours / bare;
+    setBuildCounters(state, ours, bare);
 }
 // The machine's load swings; with --benchmark_repetitions the minimum is the steadiest figure.
 double smallest(const std::vector<double>& v) {
@@ -155,29 +177,12 @@ Value rebuild(const Value& v) {
 // it), against the same bare parse. Plist/Load comes to about this plus scanning the text.
 void ValueBuild(benchmark::State& state) {
     const Value& value = fixture().value;
-    const std::string& text = fixture().text;
-    double ours = 0, oursFree = 0, bare = 0, bareFree = 0;
+    BuildTimes ours, bare;
     for (auto _ : state) {
-        auto start = Clock::now();
-        auto tree = std::make_unique<Value>(rebuild(value));
-        benchmark::DoNotOptimize(tree.get());
-        ours += msSince(start);
-        start = Clock::now();
-        tree.reset();
-        oursFree += msSince(start);
-
-        start = Clock::now();
-        auto doc = std::make_unique<pugi::xml_document>();
-        benchmark::DoNotOptimize(bareParse(text, *doc));
-        bare += msSince(start);
-        start = Clock::now();
-        doc.reset();
-        bareFree += msSince(start);
+        ours.add([&value] { return rebuild(value); }, [](const Value&) { return true; });
+        addBareParse(bare, state);
     }
-    setRatioCounters(state, ours + oursFree, bare + bareFree);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_kept_ms"] = ours / n;
-    state.counters["ratio_kept"] = ours / bare;
+    setBuildCounters(state, ours, bare);
 }
 BENCHMARK(ValueBuild)
     ->Name("Value/buildTree")
