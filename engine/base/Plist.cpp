@@ -514,8 +514,12 @@ private:
                 if (!parent->haveKey) return true;  // not in a value's place: ignored
                 {
                     parent->haveKey = false;
-                    auto [entry, inserted] = parent->map->try_emplace(std::move(text_));
-                    if (!inserted) entry->second = Value();  // a repeated key: the last value wins
+                    // Files we write have their keys sorted: a key placed before end() then
+                    // costs no search.
+                    ValueMap& map = *parent->map;
+                    const size_t before = map.size();
+                    auto entry = map.try_emplace(map.end(), std::move(text_));
+                    if (map.size() == before) entry->second = Value();  // a repeated key: the last value wins
                     return asValue(frame, &entry->second, parent->depth + 1);
                 }
             case Role::Array:
@@ -903,21 +907,14 @@ private:
 
     void map(const ValueMap& map, int depth) {
         if (map.empty()) return emptyElement("dict", depth);
-        // The sorted entries of every open dict share one vector, innermost last: indices, not
-        // iterators, since the nested dicts grow it.
-        const size_t first = entries_.size();
-        for (const auto& entry : map) entries_.push_back(&entry);
-        std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
-                  [](auto* a, auto* b) { return a->first < b->first; });
         open("dict", depth);
         out_.put('\n');
-        for (size_t k = first; k < first + map.size(); ++k) {
+        for (const auto& [key, child] : map) {  // a ValueMap keeps its keys sorted
             open("key", depth + 1);
-            putEscaped(out_, entries_[k]->first);
+            putEscaped(out_, key);
             close("key");
-            value(entries_[k]->second, depth + 1);
+            value(child, depth + 1);
         }
-        entries_.resize(first);
         out_.tabs(depth);
         close("dict");
     }
@@ -932,7 +929,6 @@ private:
     }
 
     Output& out_;
-    std::vector<const ValueMap::value_type*> entries_;
 };
 
 }  // namespace

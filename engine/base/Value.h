@@ -25,14 +25,16 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace engine {
 
 class Value;
 using ValueVector = std::vector<Value>;
-using ValueMap = std::unordered_map<std::string, Value>;
+// Ordered: property lists are written with sorted keys straight from it, and read back without
+// a search per key. std::less<> lets lookups take a std::string_view.
+using ValueMap = std::map<std::string, Value, std::less<>>;
 
 class Value {
 public:
