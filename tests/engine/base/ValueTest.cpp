@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 using engine::Value;
@@ -103,15 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"Map", Value(ValueMap{{"a", Value(1)}}), 0, 0, 0.0, false, ""}),
     [](const ::testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
+// Sets LC_NUMERIC to a locale with a decimal comma. Machines without one installed get the
+// Russian locale compiled into a folder of the test's own (localedef, from the C library's
+// locale sources), found through LOCPATH.
+bool useDecimalCommaLocale(const testsupport::TempDir& dir) {
+    if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+    const std::string command =
+        "localedef -i ru_RU -f UTF-8 '" + dir.file("ru_RU.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+}
+
 TEST(ValueTest, StringToNumberIgnoresTheProgramLocale) {
-    // A locale with a decimal comma, where the C library's own parsing would read "2.5" as 2.
+    // Where the decimal point is a comma, the C library's own parsing would read "2.5" as 2.
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
+    testsupport::TempDir dir(false);
+    if (!useDecimalCommaLocale(dir)) GTEST_SKIP() << "no locale with a decimal comma and no localedef";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(Value("2.5").asDouble(), 2.5);
     EXPECT_EQ(Value(2.5).asString(), "2.5");
     std::setlocale(LC_NUMERIC, old.c_str());
+    ::unsetenv("LOCPATH");
 }
 
 TEST(ValueTest, KindsAndTypeNames) {
