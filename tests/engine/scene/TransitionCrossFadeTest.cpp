@@ -119,7 +119,9 @@ TEST_F(TransitionCrossFadeTest, RefusesAMissingIncomingScene) {
 #ifdef NDEBUG
     EXPECT_EQ(TransitionCrossFade::create(0.2f, nullptr), nullptr);
 #else
-    GTEST_SKIP() << "asserts in debug builds";
+    // Debug builds stop at the caller's mistake.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(TransitionCrossFade::create(0.2f, nullptr), "incoming scene is null");
 #endif
 }
 
