@@ -58,11 +58,18 @@ TEST(IoQueue, WaitIdleReturnsOnlyAfterEarlierTasksRan) {
 TEST(IoQueue, TasksPostedFromTasksRunAfterTheQueuedOnes) {
     IoQueue queue;
     std::vector<int> ran;
+    // The worker is held until tasks 1 and 2 are both queued, so that task 1 posts task 3
+    // behind task 2 whatever the threads' timing.
+    std::atomic<bool> gate{false};
+    queue.post([&] {
+        while (!gate.load()) std::this_thread::yield();
+    });
     queue.post([&] {
         ran.push_back(1);
         queue.post([&] { ran.push_back(3); });
     });
     queue.post([&] { ran.push_back(2); });
+    gate.store(true);
     queue.waitIdle();  // task 1 has run, so the nested task is posted by now
     queue.waitIdle();
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
