@@ -118,7 +118,8 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     char probe[4096];  // past the known size: growing the whole buffer for a last empty read would copy it
     for (;;) {
         const bool beyond = done == data.size();
-        ssize_t n = beyond ? ::read(fd, probe, sizeof probe) : ::read(fd, data.data() + done, data.size() - done);
+        ssize_t n =
+            beyond ? ::read(fd, probe, sizeof probe) : ::read(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);

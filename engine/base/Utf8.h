@@ -16,7 +16,9 @@ constexpr uint32_t kReplacement = 0xFFFD;
 size_t sequenceLength(std::string_view text, size_t pos);
 /// Offset of the first byte that is not part of well-formed UTF-8, or npos.
 size_t firstInvalid(std::string_view text);
-inline bool isValid(std::string_view text) { return firstInvalid(text) == std::string_view::npos; }
+inline bool isValid(std::string_view text) {
+    return firstInvalid(text) == std::string_view::npos;
+}
 /// The character at text[pos], moving pos past it; a byte that starts no well-formed character
 /// gives kReplacement and moves pos by one.
 uint32_t decode(std::string_view text, size_t& pos);

@@ -24,8 +24,8 @@
 // used by that thread alone.
 
 #include <cstdint>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace engine {

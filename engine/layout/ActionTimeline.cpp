@@ -15,8 +15,9 @@ constexpr float kFramesPerSecond = 60.0f;
 // Value of a track at a frame: the surrounding keys interpolated, clamped at both ends.
 void sample(const TimelineTrack& track, float frame, float& a, float& b, const TimelineKey*& stepKey) {
     const auto& keys = track.keys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), frame,
-                                  [](float f, const TimelineKey& k) { return f < static_cast<float>(k.frame); });
+    auto after = std::upper_bound(keys.begin(), keys.end(), frame, [](float f, const TimelineKey& k) {
+        return f < static_cast<float>(k.frame);
+    });
     if (after == keys.begin()) {
         stepKey = &keys.front();
         a = keys.front().a, b = keys.front().b;
@@ -79,7 +80,9 @@ void ActionTimeline::startWithTarget(Node* target) {
     trackNodes_.swap(nodes);  // the old holds go last, when everything is in place
 }
 
-void ActionTimeline::stop() { Action::stop(); }
+void ActionTimeline::stop() {
+    Action::stop();
+}
 
 bool ActionTimeline::isAnimationInfoExists(const std::string& name) const {
     for (const auto& info : data_->animations) {
@@ -109,7 +112,9 @@ void ActionTimeline::play(const std::string& animationName, bool loop) {
     playingName_ = animationName;
 }
 
-void ActionTimeline::gotoFrameAndPlay(int frame, bool loop) { gotoFrameAndPlay(frame, data_->duration, loop); }
+void ActionTimeline::gotoFrameAndPlay(int frame, bool loop) {
+    gotoFrameAndPlay(frame, data_->duration, loop);
+}
 
 void ActionTimeline::gotoFrameAndPlay(int startFrame, int endFrame, bool loop) {
     start_ = std::clamp(startFrame, 0, std::max(0, data_->duration));
@@ -172,11 +177,21 @@ void ActionTimeline::apply() {
         const TimelineKey* key = nullptr;
         sample(track, frame_, a, b, key);
         switch (track.property) {
-            case TimelineProperty::Position: node->setPosition(a, b); break;
-            case TimelineProperty::Scale: node->setScale(a, b); break;
-            case TimelineProperty::Rotation: node->setRotation(a); break;
-            case TimelineProperty::Opacity: node->setOpacity(static_cast<uint8_t>(std::clamp(a, 0.0f, 255.0f))); break;
-            case TimelineProperty::Visible: node->setVisible(key->a != 0); break;
+            case TimelineProperty::Position:
+                node->setPosition(a, b);
+                break;
+            case TimelineProperty::Scale:
+                node->setScale(a, b);
+                break;
+            case TimelineProperty::Rotation:
+                node->setRotation(a);
+                break;
+            case TimelineProperty::Opacity:
+                node->setOpacity(static_cast<uint8_t>(std::clamp(a, 0.0f, 255.0f)));
+                break;
+            case TimelineProperty::Visible:
+                node->setVisible(key->a != 0);
+                break;
             case TimelineProperty::Image:
                 // Swapping images goes through the texture cache: only when the key changes.
                 if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && shownImage_[t] != key) {

@@ -73,7 +73,8 @@ void NodeReader::setPropsWithFlatBuffers(Node* node, const LayoutRecord& r) {
     }
     if (r.has("rotation")) node->setRotation(r.getFloat("rotation", 0));
     if (r.has("z")) node->setLocalZOrder(r.getInt("z", 0));
-    if (r.has("opacity")) node->setOpacity(static_cast<uint8_t>(std::clamp(r.getInt("opacity", 255), 0, 255)));
+    if (r.has("opacity"))
+        node->setOpacity(static_cast<uint8_t>(std::clamp(r.getInt("opacity", 255), 0, 255)));
     if (r.has("cascadeOpacity")) node->setCascadeOpacityEnabled(r.getBool("cascadeOpacity", true));
     if (r.has("visible")) node->setVisible(r.getBool("visible", true));
     if (auto c = r.getColor("color")) node->setColor(Color3B{c->r, c->g, c->b});
@@ -96,9 +97,13 @@ void LayoutLoader::registerReaderObject(const std::string& readerName, ReaderFac
     readers_.emplace(readerName, std::move(factory));  // an existing name is kept as it is
 }
 
-bool LayoutLoader::isRegistered(const std::string& readerName) const { return readers_.count(readerName) > 0; }
+bool LayoutLoader::isRegistered(const std::string& readerName) const {
+    return readers_.count(readerName) > 0;
+}
 
-void LayoutLoader::purgeCache() { cache_.clear(); }
+void LayoutLoader::purgeCache() {
+    cache_.clear();
+}
 
 std::shared_ptr<const LayoutFile> LayoutLoader::load(const std::string& file) {
     std::string path = FileUtils::i().fullPathForFilename(file);
@@ -125,8 +130,9 @@ Node* LayoutLoader::build(const LayoutRecord& record, NodeReader** readerOut) {
     NodeReader* reader = it != readers_.end() && it->second ? it->second() : nullptr;
     Node* node = reader ? reader->createNodeWithFlatBuffers(record) : nullptr;
     if (!node) {
-        log("[EE] Layout %s:%d: can't create a node of class %s%s; a plain node stands in", record.file.c_str(),
-            record.line, record.className.c_str(), reader ? "" : " (no reader registered)");
+        log("[EE] Layout %s:%d: can't create a node of class %s%s; a plain node stands in",
+            record.file.c_str(), record.line, record.className.c_str(),
+            reader ? "" : " (no reader registered)");
         reader = nullptr;
         node = Node::create();
         NodeReader::setPropsWithFlatBuffers(node, record);

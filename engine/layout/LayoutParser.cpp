@@ -53,7 +53,8 @@ struct Parser {
         out.line = lineOf(xml);
         for (pugi::xml_attribute a : xml.attributes()) {
             // Character references can spell what the raw text may not (&#xD800;).
-            if (!utf8::isValid(a.value())) return fail(xml, "invalid UTF-8 in attribute " + std::string(a.name()));
+            if (!utf8::isValid(a.value()))
+                return fail(xml, "invalid UTF-8 in attribute " + std::string(a.name()));
             if (std::strcmp(a.name(), "class") != 0) out.attributes.emplace_back(a.name(), a.value());
         }
         for (pugi::xml_node child : xml.children()) {
@@ -119,7 +120,8 @@ struct Parser {
                 AnimationInfo info;
                 info.name = child.attribute("name").value();
                 if (info.name.empty()) return fail(child, "<animation> without name");
-                if (!number(child, "start", info.startIndex) || !number(child, "end", info.endIndex)) return false;
+                if (!number(child, "start", info.startIndex) || !number(child, "end", info.endIndex))
+                    return false;
                 if (info.endIndex < info.startIndex) return fail(child, "animation ends before it starts");
                 out.animations.push_back(std::move(info));
             } else if (!std::strcmp(child.name(), "track")) {
@@ -141,7 +143,8 @@ struct Parser {
         const char* property = xml.attribute("property").value();
         auto found = std::find_if(std::begin(kProperties), std::end(kProperties),
                                   [&](const auto& p) { return !std::strcmp(p.first, property); });
-        if (found == std::end(kProperties)) return fail(xml, "unknown track property \"" + std::string(property) + "\"");
+        if (found == std::end(kProperties))
+            return fail(xml, "unknown track property \"" + std::string(property) + "\"");
         track.property = found->second;
         for (pugi::xml_node key : xml.children("key")) {
             track.keys.emplace_back();
@@ -200,7 +203,8 @@ std::optional<LayoutFile> parseLayout(const std::string& text, const std::string
     int elements = 0;
     for (pugi::xml_node n : doc.children()) {
         if (n.type() == pugi::node_element) ++elements;
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) elements = 2;  // text outside the root
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            elements = 2;  // text outside the root
     }
     if (elements != 1) {
         log("[EE] Can't load layout %s: not one root element", source.c_str());

@@ -21,7 +21,9 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
@@ -73,8 +75,7 @@ void Node::setRotation(float degrees) {
 Rect Node::getBoundingBox() const {
     const AffineTransform& t = getNodeToParentTransform();
     Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                       t.apply({contentSize_.width, contentSize_.height}),
-                       t.apply({0, contentSize_.height})};
+                       t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
@@ -104,9 +105,13 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 
 // --- tree -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) return;
@@ -154,7 +159,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     removeChild(getChildByName(name), cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
@@ -167,8 +174,7 @@ void Node::removeFromParent(bool cleanup) {
 void Node::sortChildren() const {
     if (!childrenUnsorted_) return;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_
-                                        : a->orderOfArrival_ < b->orderOfArrival_;
+        return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_ : a->orderOfArrival_ < b->orderOfArrival_;
     });
     childrenUnsorted_ = false;
 }
@@ -259,13 +265,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::i().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::i().getActionManager().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action) Director::i().getActionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::i().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::i().getActionManager().removeActionByTag(tag, this);
+}
 
 int Node::getNumberOfRunningActions() const {
     return Director::i().getActionManager().getNumberOfRunningActionsInTarget(this);
@@ -277,7 +287,9 @@ void Node::scheduleUpdate() {
     if (!running_) scheduler.pauseTarget(this);
 }
 
-void Node::unscheduleUpdate() { Director::i().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::i().getScheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
     Director::i().getScheduler().schedule(std::move(fn), this, interval, Scheduler::kRepeatForever, 0,
@@ -288,7 +300,9 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     Director::i().getScheduler().schedule(std::move(fn), this, 0, 0, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::i().getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::i().getScheduler().unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::i().getScheduler().isScheduled(key, this);
@@ -321,7 +335,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);

@@ -28,7 +28,9 @@ void setLook(Node* parent, Sprite*& slot, const std::string& file) {
 
 }  // namespace
 
-Button* Button::create() { return createAutoreleased<Button>(); }
+Button* Button::create() {
+    return createAutoreleased<Button>();
+}
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     Button* button = create();
@@ -43,7 +45,8 @@ bool Button::init() {
     return true;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
     loadTextureNormal(normal);
     loadTexturePressed(pressed);
     loadTextureDisabled(disabled);
@@ -79,7 +82,8 @@ void Button::fitLooks() {
         if (!look) continue;
         look->setPosition(centre);
         Size own = look->getContentSize();
-        look->setScale(own.width > 0 ? size.width / own.width : 1, own.height > 0 ? size.height / own.height : 1);
+        look->setScale(own.width > 0 ? size.width / own.width : 1,
+                       own.height > 0 ? size.height / own.height : 1);
     }
     if (title_) title_->setPosition(centre);
     onLookChanged();
@@ -120,14 +124,24 @@ Label* Button::getTitleRenderer() {
     return title_;
 }
 
-void Button::setTitleText(const std::string& text) { getTitleRenderer()->setString(text); }
+void Button::setTitleText(const std::string& text) {
+    getTitleRenderer()->setString(text);
+}
 
-std::string Button::getTitleText() const { return title_ ? title_->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return title_ ? title_->getString() : std::string();
+}
 
-void Button::setTitleFontSize(float size) { getTitleRenderer()->setFontSize(size); }
+void Button::setTitleFontSize(float size) {
+    getTitleRenderer()->setFontSize(size);
+}
 
-void Button::setTitleFontName(const std::string& fontFile) { getTitleRenderer()->setFontFile(fontFile); }
+void Button::setTitleFontName(const std::string& fontFile) {
+    getTitleRenderer()->setFontFile(fontFile);
+}
 
-void Button::setTitleColor(Color3B color) { getTitleRenderer()->setColor(color); }
+void Button::setTitleColor(Color3B color) {
+    getTitleRenderer()->setColor(color);
+}
 
 }  // namespace engine::ui

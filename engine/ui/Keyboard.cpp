@@ -30,7 +30,9 @@ void Keyboard::deleteBackward() {
     if (attached_) attached_->deleteBackward();
 }
 
-void Keyboard::pressReturn() { hide(); }
+void Keyboard::pressReturn() {
+    hide();
+}
 
 void Keyboard::hide() {
     if (attached_) attached_->detachWithIME();

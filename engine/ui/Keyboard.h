@@ -28,7 +28,9 @@ public:
     void hide();
 
     /// Told true when a field attaches and false when the last one detaches.
-    void setVisibilityListener(std::function<void(bool open)> listener) { onVisibility_ = std::move(listener); }
+    void setVisibilityListener(std::function<void(bool open)> listener) {
+        onVisibility_ = std::move(listener);
+    }
 
 private:
     friend class TextField;

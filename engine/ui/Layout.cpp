@@ -13,11 +13,17 @@ Rect worldRectOf(const Node* node, const AffineTransform& t) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-Layout* Layout::create() { return createAutoreleased<Layout>(); }
+Layout* Layout::create() {
+    return createAutoreleased<Layout>();
+}
 
-bool Layout::init() { return Widget::init(); }
+bool Layout::init() {
+    return Widget::init();
+}
 
-void Layout::requestDoLayout() { doLayout(this); }
+void Layout::requestDoLayout() {
+    doLayout(this);
+}
 
 void Layout::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!clipping_ || !isVisible()) {

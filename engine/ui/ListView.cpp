@@ -4,7 +4,9 @@
 
 namespace engine::ui {
 
-ListView* ListView::create() { return createAutoreleased<ListView>(); }
+ListView* ListView::create() {
+    return createAutoreleased<ListView>();
+}
 
 bool ListView::init() {
     if (!ScrollView::init()) return false;
@@ -26,7 +28,9 @@ void ListView::prune() {
     items_.erase(gone, items_.end());
 }
 
-void ListView::pushBackCustomItem(Node* item) { insertCustomItem(item, static_cast<int>(items_.size())); }
+void ListView::pushBackCustomItem(Node* item) {
+    insertCustomItem(item, static_cast<int>(items_.size()));
+}
 
 void ListView::insertCustomItem(Node* item, int index) {
     if (!item || item->getParent()) return;
@@ -64,7 +68,8 @@ void ListView::removeAllItems() {
 }
 
 Node* ListView::getItem(int index) const {
-    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(index)]
+                                                                 : nullptr;
 }
 
 int ListView::getIndex(const Node* item) const {
@@ -98,7 +103,8 @@ void ListView::forceDoLayout() {
         total += vertical ? s.height * item->getScaleY() : s.width * item->getScaleX();
     }
     if (items_.size() > 1) total += margin_ * static_cast<float>(items_.size() - 1);
-    Size inner = vertical ? Size(view.width, std::max(total, view.height)) : Size(std::max(total, view.width), view.height);
+    Size inner = vertical ? Size(view.width, std::max(total, view.height))
+                          : Size(std::max(total, view.width), view.height);
     setInnerContainerSize(inner);
     inner = getInnerContainerSize();
 
@@ -112,17 +118,29 @@ void ListView::forceDoLayout() {
             pos.y = along - (1 - a.y) * h;
             along -= h + margin_;
             switch (gravity_) {
-                case Gravity::Left: pos.x = a.x * w; break;
-                case Gravity::Right: pos.x = inner.width - (1 - a.x) * w; break;
-                default: pos.x = inner.width / 2 + (a.x - 0.5f) * w; break;
+                case Gravity::Left:
+                    pos.x = a.x * w;
+                    break;
+                case Gravity::Right:
+                    pos.x = inner.width - (1 - a.x) * w;
+                    break;
+                default:
+                    pos.x = inner.width / 2 + (a.x - 0.5f) * w;
+                    break;
             }
         } else {
             pos.x = along + a.x * w;
             along += w + margin_;
             switch (gravity_) {
-                case Gravity::Bottom: pos.y = a.y * h; break;
-                case Gravity::Top: pos.y = inner.height - (1 - a.y) * h; break;
-                default: pos.y = inner.height / 2 + (a.y - 0.5f) * h; break;
+                case Gravity::Bottom:
+                    pos.y = a.y * h;
+                    break;
+                case Gravity::Top:
+                    pos.y = inner.height - (1 - a.y) * h;
+                    break;
+                default:
+                    pos.y = inner.height / 2 + (a.y - 0.5f) * h;
+                    break;
             }
         }
         item->setPosition(pos);

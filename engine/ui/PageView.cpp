@@ -10,7 +10,9 @@ constexpr float kTurnFraction = 1.0f / 6.0f;  // of the page width, to turn on r
 
 }  // namespace
 
-PageView* PageView::create() { return createAutoreleased<PageView>(); }
+PageView* PageView::create() {
+    return createAutoreleased<PageView>();
+}
 
 bool PageView::init() {
     if (!ScrollView::init()) return false;
@@ -43,7 +45,9 @@ int PageView::clampIndex(int index) const {
     return std::clamp(index, 0, static_cast<int>(pages_.size()) - 1);
 }
 
-void PageView::addPage(Node* page) { insertPage(page, static_cast<int>(pages_.size())); }
+void PageView::addPage(Node* page) {
+    insertPage(page, static_cast<int>(pages_.size()));
+}
 
 void PageView::insertPage(Node* page, int index) {
     if (!page || page->getParent()) return;
@@ -98,8 +102,10 @@ void PageView::arrangePages() {
         Vec2 a = page->getAnchorPoint();
         page->setPosition(view.width * static_cast<float>(i) + a.x * view.width, a.y * view.height);
     }
-    setInnerContainerSize(Size(view.width * static_cast<float>(std::max<size_t>(1, pages_.size())), view.height));
-    if (current_ >= 0) setInnerContainerPosition(clampToBounds(Vec2(-view.width * static_cast<float>(current_), 0)));
+    setInnerContainerSize(
+        Size(view.width * static_cast<float>(std::max<size_t>(1, pages_.size())), view.height));
+    if (current_ >= 0)
+        setInnerContainerPosition(clampToBounds(Vec2(-view.width * static_cast<float>(current_), 0)));
 }
 
 void PageView::turnTo(int index, float seconds) {
@@ -116,9 +122,13 @@ void PageView::turnTo(int index, float seconds) {
     }
 }
 
-void PageView::setCurrentPageIndex(int index) { turnTo(index, 0); }
+void PageView::setCurrentPageIndex(int index) {
+    turnTo(index, 0);
+}
 
-void PageView::scrollToPage(int index, float seconds) { turnTo(index, seconds); }
+void PageView::scrollToPage(int index, float seconds) {
+    turnTo(index, seconds);
+}
 
 bool PageView::onTouchBegan(Touch* touch, TouchEvent* event) {
     if (!ScrollView::onTouchBegan(touch, event)) return false;

@@ -13,7 +13,9 @@ constexpr Color4B kScrollBarColor{255, 255, 255, 150};
 
 }  // namespace
 
-ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return createAutoreleased<ScrollView>();
+}
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -27,11 +29,17 @@ bool ScrollView::init() {
     return true;
 }
 
-void ScrollView::addToContainer(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
+void ScrollView::addToContainer(Node* child, int localZOrder) {
+    inner_->addChild(child, localZOrder);
+}
 
-Size ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
-Vec2 ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+Vec2 ScrollView::getInnerContainerPosition() const {
+    return inner_->getPosition();
+}
 
 void ScrollView::setInnerContainerPosition(Vec2 position) {
     inner_->setPosition(position);
@@ -105,7 +113,9 @@ void ScrollView::scrollToTop(float seconds) {
     scrollToPosition(Vec2(inner_->getPositionX(), topLeftPosition().y), seconds);
 }
 
-void ScrollView::scrollToBottom(float seconds) { scrollToPosition(Vec2(inner_->getPositionX(), 0), seconds); }
+void ScrollView::scrollToBottom(float seconds) {
+    scrollToPosition(Vec2(inner_->getPositionX(), 0), seconds);
+}
 
 void ScrollView::onEnter() {
     Layout::onEnter();
@@ -172,8 +182,8 @@ void ScrollView::drawScrollBar(Renderer& renderer, const AffineTransform& toWorl
     float scrolled = -inner_->getPositionY() / (inner.height - view.height);  // 0 at the bottom, 1 at the top
     float bottom = travel * std::clamp(scrolled, 0.0f, 1.0f);
     float x0 = view.width - kScrollBarWidth, x1 = view.width;
-    Vec2 corners[4] = {toWorld.apply({x0, bottom}), toWorld.apply({x1, bottom}), toWorld.apply({x1, bottom + length}),
-                       toWorld.apply({x0, bottom + length})};
+    Vec2 corners[4] = {toWorld.apply({x0, bottom}), toWorld.apply({x1, bottom}),
+                       toWorld.apply({x1, bottom + length}), toWorld.apply({x0, bottom + length})};
     Color4B color = kScrollBarColor;
     color.a = static_cast<uint8_t>(color.a * getDisplayedOpacity() / 255);
     renderer.drawColorQuad(corners, color);

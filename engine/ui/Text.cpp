@@ -2,7 +2,9 @@
 
 namespace engine::ui {
 
-Text* Text::create() { return createAutoreleased<Text>(); }
+Text* Text::create() {
+    return createAutoreleased<Text>();
+}
 
 Text* Text::create(const std::string& text, const std::string& fontFile, float fontSize) {
     Text* widget = create();
@@ -24,14 +26,18 @@ bool Text::init() {
 }
 
 // The widget is exactly as large as its text.
-void Text::fit() { setContentSize(label_->getContentSize()); }
+void Text::fit() {
+    setContentSize(label_->getContentSize());
+}
 
 void Text::setString(const std::string& text) {
     label_->setString(text);
     fit();
 }
 
-const std::string& Text::getString() const { return label_->getString(); }
+const std::string& Text::getString() const {
+    return label_->getString();
+}
 
 void Text::setFontSize(float size) {
     label_->setFontSize(size);
@@ -43,16 +49,22 @@ void Text::setFontName(const std::string& fontFile) {
     fit();
 }
 
-void Text::setTextColor(Color4B color) { label_->setTextColor(color); }
+void Text::setTextColor(Color4B color) {
+    label_->setTextColor(color);
+}
 
 void Text::setTextAreaSize(Size size) {
     label_->setDimensions(size.width, size.height);
     fit();
 }
 
-void Text::setTextHorizontalAlignment(TextHAlignment alignment) { label_->setHorizontalAlignment(alignment); }
+void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
+    label_->setHorizontalAlignment(alignment);
+}
 
-void Text::setTextVerticalAlignment(TextVAlignment alignment) { label_->setVerticalAlignment(alignment); }
+void Text::setTextVerticalAlignment(TextVAlignment alignment) {
+    label_->setVerticalAlignment(alignment);
+}
 
 void Text::enableShadow(Color4B color, Size offset, int blurRadius) {
     label_->enableShadow(color, offset, blurRadius);

@@ -33,7 +33,9 @@ std::string printable(const std::string& text, size_t limit = 0) {
 
 }  // namespace
 
-TextField* TextField::create() { return createAutoreleased<TextField>(); }
+TextField* TextField::create() {
+    return createAutoreleased<TextField>();
+}
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontFile, float fontSize) {
     TextField* field = create();
@@ -135,7 +137,7 @@ void TextField::refresh() {
     }
     float ax = label_->getHorizontalAlignment() == TextHAlignment::Left    ? 0
                : label_->getHorizontalAlignment() == TextHAlignment::Right ? 1
-                                                                            : 0.5f;
+                                                                           : 0.5f;
     label_->setAnchorPoint(Vec2(ax, 0.5f));
     label_->setPosition(size.width * ax, size.height / 2);
 }
@@ -148,7 +150,9 @@ void TextField::notify(EventType type) {
     }
 }
 
-bool TextField::isAttached() const { return Keyboard::i().getAttached() == this; }
+bool TextField::isAttached() const {
+    return Keyboard::i().getAttached() == this;
+}
 
 bool TextField::attachWithIME() {
     if (isAttached()) return true;

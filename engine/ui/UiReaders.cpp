@@ -132,7 +132,9 @@ void applyListView(ListView* list, const LayoutRecord& r) {
     if (r.has("margin")) list->setItemsMargin(r.getFloat("margin", 0));
 }
 
-void applyPageView(PageView* pages, const LayoutRecord& r) { applyLayout(pages, r); }
+void applyPageView(PageView* pages, const LayoutRecord& r) {
+    applyLayout(pages, r);
+}
 
 // Children of scrolling widgets from a layout go where the widget keeps its content.
 class ScrollViewReader : public WidgetReader<ScrollView> {

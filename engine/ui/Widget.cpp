@@ -7,9 +7,13 @@
 
 namespace engine::ui {
 
-Widget* Widget::create() { return createAutoreleased<Widget>(); }
+Widget* Widget::create() {
+    return createAutoreleased<Widget>();
+}
 
-bool Widget::init() { return Node::init(); }
+bool Widget::init() {
+    return Node::init();
+}
 
 Widget::~Widget() {
     if (listener_) {

@@ -19,14 +19,19 @@ const char* const kGuestName = "Игрок";
 
 }  // namespace
 
-GameApp* GameApp::get() { return dynamic_cast<GameApp*>(engine::Application::getInstance()); }
+GameApp* GameApp::get() {
+    return dynamic_cast<GameApp*>(engine::Application::getInstance());
+}
 
-engine::GLContextAttrs GameApp::getGLContextAttrs() const { return engine::GLContextAttrs{8, 8, 8, 8, 24, 8}; }
+engine::GLContextAttrs GameApp::getGLContextAttrs() const {
+    return engine::GLContextAttrs{8, 8, 8, 8, 24, 8};
+}
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::i();
     if (!director.getView()) {
-        director.setView(engine::View::createWithRect("Frostvale", engine::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f));
+        director.setView(
+            engine::View::createWithRect("Frostvale", engine::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f));
     }
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedHeight);
     director.setAnimationInterval(1.0 / 60);
@@ -53,7 +58,9 @@ void GameApp::applicationDidEnterBackground() {
     engine::Director::i().stopAnimation();
 }
 
-void GameApp::applicationWillEnterForeground() { engine::Director::i().startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::i().startAnimation();
+}
 
 void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel) {
     if (!User::i()->getToken().empty()) {

@@ -15,7 +15,9 @@ constexpr engine::Color4B kDim{0, 0, 0, 127};
 
 }  // namespace
 
-LoadingOvl* LoadingOvl::create() { return engine::createAutoreleased<LoadingOvl>(); }
+LoadingOvl* LoadingOvl::create() {
+    return engine::createAutoreleased<LoadingOvl>();
+}
 
 bool LoadingOvl::init() {
     if (!engine::Layer::init()) return false;
@@ -41,7 +43,9 @@ void LoadingOvl::show(engine::Node* node) {
     }
 }
 
-void LoadingOvl::hide() { removeFromParent(); }
+void LoadingOvl::hide() {
+    removeFromParent();
+}
 
 void LoadingOvl::onEnter() {
     engine::Layer::onEnter();
@@ -50,8 +54,8 @@ void LoadingOvl::onEnter() {
     blocker_->retain();
     blocker_->setSwallowTouches(true);
     blocker_->onTouchBegan = [](engine::Touch*, engine::TouchEvent*) { return true; };
-    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(blocker_,
-                                                                                      layout_ ? layout_ : this);
+    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        blocker_, layout_ ? layout_ : this);
     scheduleUpdate();
 }
 

@@ -24,12 +24,20 @@ Navigator* Navigator::i() {
     return instance();
 }
 
-void Navigator::resetForTests() { i()->clear(); }
+void Navigator::resetForTests() {
+    i()->clear();
+}
 
-SceneController* Navigator::bottom() const { return stack_.empty() ? nullptr : stack_.front().get(); }
-SceneController* Navigator::top() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+SceneController* Navigator::bottom() const {
+    return stack_.empty() ? nullptr : stack_.front().get();
+}
+SceneController* Navigator::top() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
-void Navigator::clear() { stack_.clear(); }
+void Navigator::clear() {
+    stack_.clear();
+}
 
 template <class Completion>
 void Navigator::transition(SceneController* from, SceneController* to, Animation animation,
@@ -114,7 +122,8 @@ void Navigator::popTo(SceneController* screen, Animation animation) {
     SceneController* from = top();
     transition(from, screen, animation, [&](bool complete) {
         from->sceneDidDisappear(complete);
-        auto first = std::find_if(stack_.begin(), stack_.end(), [&](const auto& e) { return e.get() == screen; });
+        auto first =
+            std::find_if(stack_.begin(), stack_.end(), [&](const auto& e) { return e.get() == screen; });
         stack_.erase(first + 1, stack_.end());
         screen->sceneDidAppear(complete);
     });

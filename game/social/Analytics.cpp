@@ -2,4 +2,6 @@
 
 #include "engine/base/Log.h"
 
-void Analytics::init() { engine::logLine("[II] Analytics initialized: this build reports no events"); }
+void Analytics::init() {
+    engine::logLine("[II] Analytics initialized: this build reports no events");
+}

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/render/Texture.h"
 #include "game/state/User.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"

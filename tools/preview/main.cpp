@@ -97,7 +97,8 @@ int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
     for (int w : kSheetWidths) sheetWidth += w + kSheetGap;
     const int rows = static_cast<int>(layouts.size());
     const int sheetHeight = kSheetGap + rows * (static_cast<int>(kDesignHeight) + kSheetGap);
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!sheet) return 1;
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x5A, 0x63, 0x6E, 0xFF));
     const std::string part = out + ".part.png";
@@ -111,7 +112,8 @@ int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
                 status = 1;
                 break;
             }
-            SDL_Rect at{x, kSheetGap + row * (static_cast<int>(kDesignHeight) + kSheetGap), picture->w, picture->h};
+            SDL_Rect at{x, kSheetGap + row * (static_cast<int>(kDesignHeight) + kSheetGap), picture->w,
+                        picture->h};
             SDL_BlitSurface(picture, nullptr, sheet, &at);
             SDL_FreeSurface(picture);
             x += kSheetWidths[column] + kSheetGap;

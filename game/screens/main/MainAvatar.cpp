@@ -17,7 +17,9 @@ MainAvatarReader*& readerInstance() {
 
 }  // namespace
 
-MainAvatar* MainAvatar::create() { return engine::createAutoreleased<MainAvatar>(); }
+MainAvatar* MainAvatar::create() {
+    return engine::createAutoreleased<MainAvatar>();
+}
 
 bool MainAvatar::init() {
     indicator_ = nullptr;

@@ -21,12 +21,15 @@ engine::ui::Button* buttonIn(engine::Node* parent, const char* name) {
 
 }  // namespace
 
-MainScene* MainScene::create() { return engine::createAutoreleased<MainScene>(); }
+MainScene* MainScene::create() {
+    return engine::createAutoreleased<MainScene>();
+}
 
 bool MainScene::init() {
     if (!SceneController::init()) return false;
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    loader.registerReaderObject("MainAvatarReader", [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
+    loader.registerReaderObject("MainAvatarReader",
+                                [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return true;  // the missing layout is logged; the menu stays empty
     root->setContentSize(engine::Director::i().getVisibleSize());

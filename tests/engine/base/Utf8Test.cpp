@@ -39,10 +39,14 @@ TEST(Utf8Test, DecodeAndAppendRoundTripAndReplaceWhatIsBroken) {
     EXPECT_EQ(back, text);
     EXPECT_EQ(utf8::length(text), 3u);
 
-    const std::string broken = "a\xC0\xAF" "b";
+    const std::string broken =
+        "a\xC0\xAF"
+        "b";
     std::string repaired;
     for (size_t pos = 0; pos < broken.size();) utf8::append(repaired, utf8::decode(broken, pos));
-    EXPECT_EQ(repaired, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");  // one U+FFFD per byte that starts nothing
+    EXPECT_EQ(repaired,
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b");  // one U+FFFD per byte that starts nothing
 
     std::string out;
     utf8::append(out, 0xD800);

@@ -105,7 +105,7 @@ TEST(LayoutPass, PlacesTheGivenNodeInItsParentToo) {
     child->setLayoutRule(rule);
     engine::doLayout(child);
     EXPECT_EQ(child->getPosition(), Vec2(360, 270));
-    engine::doLayout(nullptr);  // nothing to do, nothing breaks
+    engine::doLayout(nullptr);             // nothing to do, nothing breaks
     engine::AutoreleasePool::i().drain();  // no frame runs here to let the nodes go
 }
 
