@@ -15,6 +15,8 @@
 #include "game/race/GhostPath.h"
 #include "rapidjson/document.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kSamples = 2000;

@@ -25,6 +25,8 @@
 #include "engine/platform/IoQueue.h"
 #include "game/state/User.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Value;

@@ -3,7 +3,7 @@
 // (DialogOverlay), so the frame loop never waits for the player.
 // - engine::MessageBox: a dialog with the box's title and text and one "OK" button.
 // - NativeAlert (no Java VM on the desktop): a dialog with the alert's non-empty button titles
-//   in their order; choosing one reports NativeAlert::alertDidDismiss(id, constant) with the
+//   in their order; choosing one reports game::NativeAlert::alertDidDismiss(id, constant) with the
 //   Android constant of that title (first -2, second -1, third -3). Return picks the positive
 //   button, Escape the negative one, where there is one. An alert without any title gets an
 //   "OK" that reports the neutral constant.
@@ -18,7 +18,7 @@ namespace desktop {
 
 class DialogOverlay;
 
-class DesktopAlerts final : public NativeAlert::Presenter {
+class DesktopAlerts final : public game::NativeAlert::Presenter {
 public:
     /// The overlay is not owned and must outlive this object.
     explicit DesktopAlerts(DialogOverlay& overlay);
@@ -28,7 +28,7 @@ public:
     DesktopAlerts& operator=(const DesktopAlerts&) = delete;
 
     /// Queues the alert's dialog; its id is "desktop-alert-<n>", n counting from 1.
-    std::optional<std::string> present(const NativeAlert::Texts& texts) override;
+    std::optional<std::string> present(const game::NativeAlert::Texts& texts) override;
 
 private:
     DialogOverlay& overlay_;

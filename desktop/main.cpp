@@ -84,7 +84,7 @@ void logFirstFrame(Clock::time_point start) {
 }
 
 // The platform's part of the launch: the GL attributes are asked before any view exists.
-bool launch(GameApp& app) {
+bool launch(game::GameApp& app) {
     const engine::GLContextAttrs attrs = app.getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -117,7 +117,7 @@ int runWindow(Clock::time_point start) {
     engine::View::setFactory(desktop::DesktopView::factory(overlay));
     int status = 1;
     {
-        GameApp app;
+        game::GameApp app;
         if (launch(app)) {
             auto* view = dynamic_cast<desktop::DesktopView*>(engine::Director::i().getView());
             if (view) {
@@ -144,7 +144,7 @@ int runHeadless(const Arguments& args, Clock::time_point start) {
     engine::View::setFactory(desktop::OffscreenView::factory(engine::Size(960, 640)));
     int status = 1;
     {
-        GameApp app;
+        game::GameApp app;
         if (launch(app)) {
             engine::Director& director = engine::Director::i();
             const float dt = static_cast<float>(director.getAnimationInterval());

@@ -11,6 +11,8 @@
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kDesignWidth = 960;
@@ -72,3 +74,5 @@ void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::funct
     engine::logLine("[II] Sign-in screen is not available; going on as a guest");
     if (onCancel) onCancel();
 }
+
+}  // namespace game

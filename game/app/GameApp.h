@@ -7,6 +7,8 @@
 
 #include "engine/platform/Application.h"
 
+namespace game {
+
 class GameApp : public engine::Application {
 public:
     /// The running application, or nullptr when none (or another kind) was made.
@@ -34,3 +36,5 @@ public:
     /// Set by the race and shooting scenes while they are on screen, emptied when they leave.
     std::function<void()> backgroundHandler;
 };
+
+}  // namespace game

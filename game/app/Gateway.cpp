@@ -8,6 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/JniBridge.h"
 
+namespace game {
+
 using engine::GlobalRef;
 using engine::JniBridge;
 using engine::LocalRef;
@@ -249,3 +251,5 @@ extern "C" JNIEXPORT void JNICALL Java_com_frostvale_game_Gateway_initialize(JNI
                                                                              jobject context) {
     Gateway::initialize(env, context);
 }
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class Gateway {
 public:
     /// The device id given when Android cannot be asked (fifteen zeros).
@@ -52,3 +54,5 @@ public:
     /// For tests: releases the kept context, as before the first initialize().
     static void resetForTests();
 };
+
+}  // namespace game

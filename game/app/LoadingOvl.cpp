@@ -8,6 +8,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/ColorLayer.h"
 
+namespace game {
+
 namespace {
 
 const char* const kLayout = "csd/LoadingOvl.csb";
@@ -68,3 +70,5 @@ void LoadingOvl::onExit() {
     }
     engine::Layer::onExit();
 }
+
+}  // namespace game

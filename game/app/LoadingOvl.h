@@ -11,6 +11,8 @@ class ActionTimeline;
 class EventListenerTouchOneByOne;
 }  // namespace engine
 
+namespace game {
+
 class LoadingOvl : public engine::Layer {
 public:
     static LoadingOvl* create();
@@ -31,3 +33,5 @@ private:
     engine::RefPtr<engine::ActionTimeline> timeline_;
     engine::EventListenerTouchOneByOne* blocker_ = nullptr;  // registered while on screen
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/JniBridge.h"
 
+namespace game {
+
 using engine::JniBridge;
 using engine::LocalRef;
 
@@ -125,3 +127,5 @@ extern "C" JNIEXPORT void JNICALL Java_com_frostvale_game_NativeAlert_alertDidDi
                                                                                       jint button) {
     NativeAlert::alertDidDismiss(JniBridge::toUtf8(env, alertId), button);
 }
+
+}  // namespace game

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 class NativeAlert {
 public:
     /// The button as the callback receives it.
@@ -89,3 +91,5 @@ public:
     /// The Java class, in JNI form.
     static constexpr const char* kJavaClass = "com/frostvale/game/NativeAlert";
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/scene/TransitionCrossFade.h"
 #include "game/app/SceneController.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kCrossFadeSeconds = 0.2f;
@@ -137,3 +139,5 @@ void Navigator::setRootWithoutDirector(SceneController* screen) {
     screen->sceneWillAppear(false);
     screen->sceneDidAppear(false);
 }
+
+}  // namespace game

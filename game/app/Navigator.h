@@ -8,6 +8,8 @@
 
 #include "engine/base/Ref.h"
 
+namespace game {
+
 class SceneController;
 
 class Navigator {
@@ -45,3 +47,5 @@ private:
 
     std::vector<engine::RefPtr<SceneController>> stack_;
 };
+
+}  // namespace game

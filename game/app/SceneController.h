@@ -9,6 +9,8 @@ namespace engine {
 class Scene;
 }
 
+namespace game {
+
 class SceneController : public engine::Layer {
 public:
     bool init() override { return engine::Layer::init(); }
@@ -25,3 +27,5 @@ public:
     /// have a parent (a fresh scene is made for every transition).
     engine::Scene* createScene();
 };
+
+}  // namespace game

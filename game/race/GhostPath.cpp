@@ -7,6 +7,8 @@
 #include "rapidjson/document.h"
 #include "rapidjson/error/en.h"
 
+namespace game {
+
 namespace {
 
 const char* const kAngle = "angle";
@@ -124,3 +126,5 @@ std::optional<GhostPath> GhostPath::fromJsonString(const std::string& text) {
     }
     return fromJson(document);
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "engine/base/Value.h"
 #include "rapidjson/fwd.h"
 
+namespace game {
+
 /// One sample of a run.
 struct GhostPoint {
     float angle = 0.0f;  ///< the skier's heading, radians
@@ -67,3 +69,5 @@ struct GhostPath {
     bool operator==(const GhostPath& o) const { return points == o.points; }
     bool operator!=(const GhostPath& o) const { return !(*this == o); }
 };
+
+}  // namespace game

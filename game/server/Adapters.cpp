@@ -9,6 +9,8 @@
 #include "engine/base/Log.h"
 #include "rapidjson/document.h"
 
+namespace game {
+
 namespace {
 
 using Json = rapidjson::Value;
@@ -356,3 +358,5 @@ RatingsItem ResultsAdapter::adapt(const Json& value) {
 std::vector<RatingsItem> ResultsAdapter::adaptArray(const Json& document) {
     return adaptList<RatingsItem>(document, "results", adaptResult);
 }
+
+}  // namespace game

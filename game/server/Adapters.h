@@ -26,6 +26,8 @@
 #include "game/server/Records.h"
 #include "rapidjson/fwd.h"
 
+namespace game {
+
 class UserDataAdapter {
 public:
     /// value is the user object: "id", "first_name" (required string), "second_name" and
@@ -86,3 +88,5 @@ public:
     /// One per object element of the document's "results" array, in order.
     static std::vector<RatingsItem> adaptArray(const rapidjson::Value& document);
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace game {
+
 struct Error {
     /// What became of the call.
     enum Code : int {
@@ -26,3 +28,5 @@ struct Error {
 
     bool ok() const { return code == Success; }
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace game {
+
 float moraleFromSportingSpirit(int sportingSpirit) {
     return static_cast<float>(sportingSpirit) / 100.0f;
 }
@@ -21,3 +23,5 @@ int sportingSpiritFromMorale(float morale) {
         return std::numeric_limits<int>::min();
     return static_cast<int>(hundredths);
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 
 #include "game/race/GhostPath.h"
 
+namespace game {
+
 /// One character's progress as the server keeps it.
 struct CharData {
     int charId = -1;  ///< the game's character index ("character_id" - 1)
@@ -92,3 +94,5 @@ struct ResultsItem {
     /// alive after the race scene is gone.
     std::shared_ptr<const GhostPath> ghost;
 };
+
+}  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The analytics plug-in: initialised once at launch. The desktop build sends nothing and says
 // so once in the log.
 
@@ -6,3 +8,5 @@ class Analytics {
 public:
     static void init();
 };
+
+}  // namespace game

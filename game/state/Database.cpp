@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 
+namespace game {
+
 namespace {
 
 const char* const kTracksFile = "res/data/tracks.plist";
@@ -83,3 +85,5 @@ void Database::resetForTests() {
     tracks_.clear();
     shoot_.clear();
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@
 
 #include "engine/base/Value.h"
 
+namespace game {
+
 /// A view of the "wind_corr" dictionary of shoot.plist: the horizontal shift, in screen points,
 /// added to the shot point for each wind level -2..2 (positive to the right). Copied by value;
 /// valid as long as the dictionary it was made from (the Database's lives for the process).
@@ -71,3 +73,5 @@ private:
     engine::ValueMap tracks_;
     engine::ValueMap shoot_;
 };
+
+}  // namespace game

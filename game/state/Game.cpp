@@ -2,6 +2,8 @@
 
 #include "engine/base/System.h"
 
+namespace game {
+
 namespace {
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 }
@@ -107,3 +109,5 @@ const char* Game::stateLabel(int s) {
             return "";
     }
 }
+
+}  // namespace game

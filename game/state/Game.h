@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+namespace game {
+
 class Game {
 public:
     enum State : int { Wait = 0, Play = 1, Pause = 2, Finish = 3, Abort = 4 };
@@ -58,8 +60,8 @@ public:
     // Read directly by the parts that use them; coins is also added to directly, after which
     // the adder calls onCoinsChanged when it is set.
     std::function<void()> onCoinsChanged;  ///< told when coins has grown; set by the race scene
-    int state = Wait;
-    int part = Track;
+    State state = Wait;
+    Part part = Track;
     int32_t startSeconds = 0;           ///< startTime / 10^9, truncated
     int64_t startTime = 0;              ///< ns; later by pauses, earlier by penalties
     int64_t finishTime = 0;             ///< ns; the time point of finish()
@@ -73,3 +75,5 @@ private:
     Game() = default;
     void setStartTime(int64_t nanos);
 };
+
+}  // namespace game

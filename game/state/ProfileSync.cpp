@@ -1,5 +1,7 @@
 #include "game/state/ProfileSync.h"
 
+namespace game {
+
 namespace {
 
 // Stands in until the server client installs the real pushes.
@@ -24,3 +26,5 @@ ProfileSync& ProfileSync::current() {
 void ProfileSync::install(std::unique_ptr<ProfileSync> sync) {
     installed() = sync ? std::move(sync) : std::make_unique<NoProfileSync>();
 }
+
+}  // namespace game

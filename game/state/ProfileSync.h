@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace game {
+
 class ProfileSync {
 public:
     virtual ~ProfileSync() = default;
@@ -30,3 +32,5 @@ public:
     /// The previous implementation is destroyed, so no call may be running in it.
     static void install(std::unique_ptr<ProfileSync> sync);
 };
+
+}  // namespace game

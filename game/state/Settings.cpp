@@ -5,6 +5,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Plist.h"
 
+namespace game {
+
 namespace {
 
 std::unique_ptr<Settings>& instance() {
@@ -45,3 +47,5 @@ void Settings::save() {
     (void)engine::FileUtils::writeFileAtomically(filePath(),
                                                  engine::plist::serialize(engine::Value(values_)));
 }
+
+}  // namespace game

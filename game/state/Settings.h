@@ -19,6 +19,8 @@
 
 #include "engine/base/Value.h"
 
+namespace game {
+
 class Settings {
 public:
     /// The single Settings, reading the file on the first call.
@@ -56,3 +58,5 @@ private:
 
     engine::ValueMap values_;  // the content of "settings.plist"
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "game/state/Settings.h"
 
+namespace game {
+
 namespace audio = engine::audio;
 
 namespace {
@@ -152,3 +154,5 @@ const audio::Channel* Sound::getChannel(Id id) const {
     if (it == sounds_.end() || it->second.second.isNull()) return nullptr;
     return &it->second.second;
 }
+
+}  // namespace game

@@ -35,6 +35,8 @@
 
 #include "engine/audio/System.h"
 
+namespace game {
+
 class Sound {
 public:
     enum Id : int {
@@ -92,3 +94,5 @@ private:
     std::map<Id, std::pair<engine::audio::Sound, engine::audio::Channel>> sounds_;
     std::map<Id, std::string> files_;  // the file of each effect
 };
+
+}  // namespace game

@@ -32,6 +32,8 @@
 #include "engine/platform/IoQueue.h"
 #include "game/state/ProfileSync.h"
 
+namespace game {
+
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
@@ -1493,3 +1495,5 @@ bool User::keepUnreadableGhost(const std::string& key, std::string_view text) {
         key.c_str(), reason);
     return false;
 }
+
+}  // namespace game

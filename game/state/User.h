@@ -63,6 +63,8 @@
 #include "game/race/GhostPath.h"
 #include "game/server/Records.h"
 
+namespace game {
+
 class User {
 public:
     /// The profile, loaded on first use and never destroyed: "user.plist" from the writable
@@ -323,3 +325,5 @@ private:
     size_t saveSizeHint_ = 0;             // a little more than the last copy's size
     std::shared_ptr<SaveSlot> saveSlot_;  // shared with the queued write tasks
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/platform/MessageBox.h"
 #include "game/app/NativeAlert.h"
 
+using namespace game;
+
 namespace {
 
 class DesktopAlertsTest : public ::testing::Test {

@@ -25,6 +25,8 @@
 #include "engine/ui/TextField.h"
 #include "game/app/NativeAlert.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Director;

@@ -14,6 +14,8 @@
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 
+using namespace game;
+
 namespace {
 
 // Character 1 at stored level 2 (shown as 3), with 250 coins.

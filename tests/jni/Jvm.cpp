@@ -10,6 +10,8 @@
 #include "game/app/Gateway.h"
 #include "game/app/NativeAlert.h"
 
+using namespace game;
+
 using engine::LocalRef;
 
 namespace jvmtest {

@@ -8,6 +8,8 @@
 #include "game/app/NativeAlert.h"
 #include "tests/jni/Jvm.h"
 
+using namespace game;
+
 namespace {
 
 using engine::JniBridge;

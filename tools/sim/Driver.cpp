@@ -101,7 +101,7 @@ Driver::Driver(Options options) : options_(std::move(options)) {
     engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
         boxes_.push_back(ShownBox{title, text});
     });
-    NativeAlert::setPresenter(this);
+    game::NativeAlert::setPresenter(this);
 
     engine::FileUtils& files = engine::FileUtils::i();
     files.setSearchPaths({});
@@ -131,7 +131,7 @@ Driver::Driver(Options options) : options_(std::move(options)) {
 Driver::~Driver() {
     resetGame();  // waits for the profile's writes before the folder may go
     app_.reset();
-    NativeAlert::setPresenter(nullptr);
+    game::NativeAlert::setPresenter(nullptr);
     engine::MessageBox::setPresenter(nullptr);
     engine::View::setFactory(nullptr);
     engine::FileUtils& files = engine::FileUtils::i();
@@ -147,13 +147,13 @@ Driver::~Driver() {
 void Driver::resetGame() {
     // The screen stack lets its screens go while the director that shows them still exists,
     // so they leave through the dispatcher their widgets registered with.
-    Navigator::resetForTests();
+    game::Navigator::resetForTests();
     Director::resetForTests();
-    User::resetForTests();
-    Settings::resetForTests();
-    Sound::resetForTests();
-    Database::i()->resetForTests();
-    NativeAlert::resetForTests();
+    game::User::resetForTests();
+    game::Settings::resetForTests();
+    game::Sound::resetForTests();
+    game::Database::i()->resetForTests();
+    game::NativeAlert::resetForTests();
     engine::HttpClient::resetForTests();
     engine::ui::Keyboard::i().hide();
 }
@@ -174,7 +174,7 @@ void Driver::print(const std::string& text) {
 // --- launching --------------------------------------------------------------------------------
 
 bool Driver::launch() {
-    return launch(std::make_unique<GameApp>());
+    return launch(std::make_unique<game::GameApp>());
 }
 
 bool Driver::launch(std::unique_ptr<engine::Application> app) {
@@ -246,14 +246,15 @@ std::vector<ShownBox> Driver::takeBoxes() {
     return std::exchange(boxes_, {});
 }
 
-std::optional<std::string> Driver::present(const NativeAlert::Texts& texts) {
+std::optional<std::string> Driver::present(const game::NativeAlert::Texts& texts) {
     ShownAlert alert{"sim-alert-" + std::to_string(nextAlert_++), texts};
     std::string line =
         "alert " + alert.id + " " + quoted(texts.title) + " " + quoted(texts.message) + " buttons:";
     const std::string* titles[] = {&texts.first, &texts.second, &texts.third};
     for (int index = 0; index < 3; ++index) {
         if (!titles[index]->empty())
-            line += " " + std::to_string(NativeAlert::buttonForTitle(index)) + "=" + quoted(*titles[index]);
+            line +=
+                " " + std::to_string(game::NativeAlert::buttonForTitle(index)) + "=" + quoted(*titles[index]);
     }
     print(line);
     alerts_.push_back(std::move(alert));
@@ -264,7 +265,7 @@ bool Driver::answerAlert(int button) {
     if (alerts_.empty()) return fail("no alert is shown");
     const std::string id = alerts_.front().id;
     alerts_.pop_front();
-    NativeAlert::alertDidDismiss(id, button);
+    game::NativeAlert::alertDidDismiss(id, button);
     return true;
 }
 

@@ -65,10 +65,10 @@ struct ShownBox {
 /// An alert the game showed and nobody has answered yet.
 struct ShownAlert {
     std::string id;
-    NativeAlert::Texts texts;
+    game::NativeAlert::Texts texts;
 };
 
-class Driver final : private NativeAlert::Presenter {
+class Driver final : private game::NativeAlert::Presenter {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -128,7 +128,7 @@ public:
     const std::string& home() const { return home_; }
 
 private:
-    std::optional<std::string> present(const NativeAlert::Texts& texts) override;
+    std::optional<std::string> present(const game::NativeAlert::Texts& texts) override;
     bool fail(std::string message);
     bool command(const std::string& name, const std::string& rest);
     void print(const std::string& text);

@@ -5,6 +5,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
+namespace game {
+
 namespace {
 
 constexpr engine::Color4B kLevelShadow{60, 60, 60, 127};
@@ -63,3 +65,5 @@ engine::Node* MainAvatarReader::createNodeWithFlatBuffers(const engine::LayoutRe
     setPropsWithFlatBuffers(avatar, options);
     return avatar;
 }
+
+}  // namespace game

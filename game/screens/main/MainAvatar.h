@@ -9,6 +9,8 @@ class Label;
 class Sprite;
 }  // namespace engine
 
+namespace game {
+
 class MainAvatar : public engine::Node {
 public:
     static constexpr float kXpBarWidth = 112;
@@ -35,3 +37,5 @@ public:
     static void purge();
     engine::Node* createNodeWithFlatBuffers(const engine::LayoutRecord& options) override;
 };
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/screens/main/MainAvatar.h"
 #include "game/state/User.h"
 
+namespace game {
+
 const char* const MainScene::kLayout = "csd/Main/MainScene.csb";
 
 namespace {
@@ -72,3 +74,5 @@ void MainScene::onEnter() {
         avatar_->setXp(user.getXpPart());
     }
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ class Label;
 class Sprite;
 }  // namespace engine
 
+namespace game {
+
 class MainAvatar;
 
 class MainScene : public SceneController {
@@ -31,3 +33,5 @@ private:
     MainAvatar* avatar_ = nullptr;
     engine::Sprite* character_ = nullptr;
 };
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
+using namespace game;
+
 namespace {
 
 class GameAppTest : public ::testing::Test {

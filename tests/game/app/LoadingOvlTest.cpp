@@ -10,6 +10,8 @@
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
+using namespace game;
+
 namespace {
 
 const char* const kOverlayLayout = R"(<layout>

@@ -9,6 +9,8 @@
 
 #include "engine/base/Log.h"
 
+using namespace game;
+
 namespace {
 
 using engine::LogCapture;

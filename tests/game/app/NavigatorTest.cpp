@@ -10,6 +10,8 @@
 #include "game/app/SceneController.h"
 #include "tests/support/Headless.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string>* g_hooks = nullptr;

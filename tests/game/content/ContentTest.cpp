@@ -38,6 +38,8 @@
 #include "game/screens/main/MainAvatar.h"
 #include "tests/support/Headless.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Value;

@@ -10,6 +10,8 @@
 #include "engine/base/Log.h"
 #include "rapidjson/document.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Value;

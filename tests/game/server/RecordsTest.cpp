@@ -11,6 +11,8 @@
 #include "game/server/Adapters.h"
 #include "rapidjson/document.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int64_t kSecond = 1'000'000'000;

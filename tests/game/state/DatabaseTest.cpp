@@ -13,6 +13,8 @@
 #include "engine/base/Log.h"
 #include "tests/support/AssetRootScope.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 #include "engine/base/System.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int64_t kSecond = 1'000'000'000;

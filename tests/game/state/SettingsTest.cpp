@@ -12,6 +12,8 @@
 #include "engine/base/Plist.h"
 #include "tests/engine/audio/TestSounds.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Value;

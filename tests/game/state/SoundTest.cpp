@@ -13,6 +13,8 @@
 #include "tests/engine/audio/TestSounds.h"
 #include "tests/support/AssetRootScope.h"
 
+using namespace game;
+
 namespace {
 
 using engine::audio::Channel;

@@ -26,6 +26,8 @@
 #include "game/state/User.h"
 #include "tests/support/AssetRootScope.h"
 
+using namespace game;
+
 namespace usertest {
 
 using engine::Value;
