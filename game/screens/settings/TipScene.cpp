@@ -1,0 +1,135 @@
+#include "game/screens/settings/TipScene.h"
+
+#include <utility>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+#include "engine/base/System.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/layout/ActionTimeline.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "game/screens/settings/TipPane.h"
+#include "game/state/Settings.h"
+
+namespace game {
+
+namespace {
+
+struct Hint {
+    std::string title;
+    std::string description;
+};
+
+std::string stringIn(const engine::ValueMap& map, const char* key) {
+    auto found = map.find(key);
+    return found == map.end() ? std::string() : found->second.asString();
+}
+
+// One hint of the kind, r mod n of its array; empty texts when there is none.
+Hint pickHint(const std::string& kind) {
+    const std::string path = engine::FileUtils::i().fullPathForFilename(TipScene::kTipsFile);
+    if (path.empty()) {
+        engine::log("[EE] Can't read property list %s: no such file", TipScene::kTipsFile);
+        return {};
+    }
+    const engine::ValueMap tips = engine::plist::readMapFile(path);
+    auto list = tips.find(kind);
+    if (list == tips.end() || list->second.getType() != engine::Value::Type::Vector) return {};
+    const engine::ValueVector& hints = list->second.asValueVector();
+    if (hints.empty()) return {};
+    const engine::Value& entry = hints[engine::sys::random32() % hints.size()];
+    if (entry.getType() != engine::Value::Type::Map) return {};
+    return Hint{stringIn(entry.asValueMap(), "title"), stringIn(entry.asValueMap(), "description")};
+}
+
+}  // namespace
+
+TipScene* TipScene::create() {
+    return engine::createAutoreleased<TipScene>();
+}
+
+bool TipScene::init() {
+    if (!SceneController::init()) return false;
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    loader.registerReaderObject("TipPaneReader",
+                                [] { return static_cast<engine::NodeReader*>(TipPaneReader::i()); });
+    engine::Node* root = loader.createNode(kLayout);
+    if (!root) return false;
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root);
+    addChild(root);
+    pane_ = dynamic_cast<TipPane*>(root->findDescendant("nodePane"));
+    if (pane_) {
+        pane_->configure();
+        pane_->onClick = [this](TipPane*, int) {
+            if (!onEvent) return;
+            engine::RefPtr<TipScene> self(this);  // the owner may remove the overlay
+            EventCallback callback = onEvent;
+            callback(this, Event::Dismissed);
+        };
+    }
+    if (engine::ActionTimeline* timeline = loader.createTimeline(kLayout)) {
+        runAction(timeline);
+        timeline->gotoFrameAndPlay(0, false);
+    }
+    return true;
+}
+
+void TipScene::setText(const std::string& text) {
+    if (pane_) pane_->setText(text);
+}
+
+void TipScene::setTitle(const std::string& title) {
+    if (pane_) pane_->setTitle(title);
+}
+
+void TipScene::onEnter() {
+    SceneController::onEnter();
+    blocker_ = engine::EventListenerTouchOneByOne::create();
+    blocker_->retain();
+    blocker_->setSwallowTouches(true);
+    blocker_->onTouchBegan = [](engine::Touch*, engine::TouchEvent*) { return true; };
+    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        blocker_, pane_ ? static_cast<engine::Node*>(pane_) : this);
+    scheduleUpdate();
+}
+
+void TipScene::onExit() {
+    unscheduleUpdate();
+    if (blocker_) {
+        engine::Director::i().getEventDispatcher().removeEventListener(blocker_);
+        blocker_->release();
+        blocker_ = nullptr;
+    }
+    SceneController::onExit();
+}
+
+void TipScene::showThen(engine::Node* parent, const std::string& kind, std::function<void()> start) {
+    auto run = [start = std::move(start)] {
+        if (start) start();
+    };
+    if (!parent || !Settings::i()->isQuestEnabled()) {
+        run();
+        return;
+    }
+    const Hint hint = pickHint(kind);
+    TipScene* overlay = create();
+    if (!overlay) {
+        engine::logLine("[EE] The tip overlay can't be shown; going on without it");
+        run();
+        return;
+    }
+    if (!hint.description.empty()) overlay->setText(hint.description);
+    if (!hint.title.empty()) overlay->setTitle(hint.title);
+    overlay->onEvent = [run](TipScene* sender, Event event) {
+        sender->removeFromParent();
+        if (event == Event::Dismissed) run();
+    };
+    parent->addChild(overlay);
+}
+
+}  // namespace game
