@@ -141,7 +141,8 @@ int runWindow(Clock::time_point start) {
 // No display: the first frames are drawn offscreen and the last one is written to a file.
 int runHeadless(const Arguments& args, Clock::time_point start) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::View::setFactory(desktop::OffscreenView::factory(engine::Size(960, 640)));
+    engine::View::setFactory(
+        desktop::OffscreenView::factory(engine::Size(960, 640), desktop::OffscreenView::Drawing::OnRequest));
     int status = 1;
     {
         game::GameApp app;

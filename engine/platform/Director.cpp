@@ -182,12 +182,14 @@ void Director::mainLoop(float dt) {
     m.scheduler->update(dt);
     m.actions->update(dt);
     m.applyPendingScene();
-    if (m.renderer) {
-        m.renderer->beginFrame(m.clearColor);
-        if (m.running) m.running->visit(*m.renderer, AffineTransform::identity());
-        m.renderer->endFrame();
-    }
+    if (m.renderer) drawScene(*m.renderer);
     AutoreleasePool::i().drain();
+}
+
+void Director::drawScene(Renderer& renderer) {
+    renderer.beginFrame(impl_->clearColor);
+    if (impl_->running) impl_->running->visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
 }
 
 void Director::startAnimation() {

@@ -69,6 +69,11 @@ public:
     // --- frame loop -----------------------------------------------------------------------
     /// Runs one frame of dt seconds (whether animating or not: the platform decides).
     void mainLoop(float dt);
+    /// The drawing step on its own: the running scene as it stands, visited into renderer
+    /// between beginFrame and endFrame, without running a frame (no input, updates, actions,
+    /// scene change or pool drain). Drawing changes no state, so a view that draws through
+    /// the null renderer can take a picture of the scene when one is asked for.
+    void drawScene(Renderer& renderer);
     /// The platform's frame loop runs frames only while animating (the default).
     void startAnimation();
     void stopAnimation();

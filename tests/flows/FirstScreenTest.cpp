@@ -9,6 +9,9 @@
 #include <string>
 
 #include "engine/base/FileUtils.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 
@@ -32,11 +35,15 @@ int drawnPixels(SDL_Surface* picture) {
 
 class FirstScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(false); }
+
+    void start(bool drawEveryFrame) {
+        driver_.reset();
         sim::Driver::Options options;
         options.home = home_.path();
         options.out = &out_;
         options.echoLog = false;
+        options.drawEveryFrame = drawEveryFrame;
         driver_ = std::make_unique<sim::Driver>(options);
         ASSERT_TRUE(driver_->ready()) << driver_->error();
         ASSERT_TRUE(driver_->launch()) << driver_->error();
@@ -81,6 +88,29 @@ TEST_F(FirstScreenTest, TheMainMenuIsDrawnWithItsButtons) {
     // The menu's background fills the screen: nearly every sampled pixel is drawn.
     EXPECT_GT(drawnPixels(shot), 240 * 160 * 9 / 10);
     SDL_FreeSurface(shot);
+}
+
+// Frames run through the null renderer; the picture a shot draws on request is the one that
+// drawing every frame leaves, pixel for pixel, since drawing changes nothing in the game.
+TEST_F(FirstScreenTest, FramesDrawNoPixelsAndAShotOnRequestEqualsDrawingEveryFrame) {
+    const std::string script = "frames 30\ntap nodeCenter/butTraining\nframes 7\nshot ";
+    ASSERT_EQ(run(script + home_.file("on-request.png")), 0) << driver_->error();
+    EXPECT_FALSE(engine::Director::i().getRenderer()->drawsPixels());
+    start(true);
+    ASSERT_EQ(run(script + home_.file("every-frame.png")), 0) << driver_->error();
+    EXPECT_TRUE(engine::Director::i().getRenderer()->drawsPixels());
+
+    const auto onRequest = testsupport::Picture::load(home_.file("on-request.png"));
+    const auto everyFrame = testsupport::Picture::load(home_.file("every-frame.png"));
+    ASSERT_TRUE(onRequest && everyFrame);
+    EXPECT_GT(onRequest->pixelsOtherThan(engine::Color4B{0, 0, 0, 255}, 16), 960 * 640 * 9 / 10);
+    EXPECT_EQ(onRequest->differingPixels(*everyFrame), 0);
+}
+
+TEST_F(FirstScreenTest, AShotBeforeAnyFrameFailsAndWritesNoPicture) {
+    EXPECT_EQ(run("shot " + home_.file("none.png")), 1);
+    EXPECT_NE(driver_->error().find("no frame has run yet"), std::string::npos) << driver_->error();
+    EXPECT_FALSE(engine::FileUtils::isFileExist(home_.file("none.png")));
 }
 
 TEST_F(FirstScreenTest, TheGameWritesIntoTheGivenHomeAndADefaultHomeIsRemovedAfterwards) {

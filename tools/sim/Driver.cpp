@@ -97,7 +97,9 @@ Driver::Driver(Options options) : options_(std::move(options)) {
 
     resetGame();
     Director::i().setFrameSize(options_.frame);
-    engine::View::setFactory(desktop::OffscreenView::factory(options_.frame));
+    engine::View::setFactory(desktop::OffscreenView::factory(
+        options_.frame, options_.drawEveryFrame ? desktop::OffscreenView::Drawing::EveryFrame
+                                                : desktop::OffscreenView::Drawing::OnRequest));
     engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
         boxes_.push_back(ShownBox{title, text});
     });
@@ -238,6 +240,7 @@ std::string Driver::dump() const {
 bool Driver::shot(const std::string& file) {
     auto* view = dynamic_cast<desktop::OffscreenView*>(Director::i().getView());
     if (!view) return fail("no offscreen view to take a picture of");
+    if (Director::i().getTotalFrames() == 0) return fail("no frame has run yet (run frames first)");
     if (!view->saveScreenshot(file)) return fail("can't write the picture " + file);
     return true;
 }

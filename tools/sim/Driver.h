@@ -11,14 +11,16 @@
 //   clock SECONDS       move the wall clock on without running frames
 //   background          the application's two lifecycle hooks
 //   foreground
-//   shot FILE           a PNG picture of the last frame drawn
+//   shot FILE           a PNG picture of the shown scene as the last frame left it
 //   dump                the running scene's node tree
 //   expect-log TEXT     a log line containing TEXT since the previous expect-log
 //   boxes               the message boxes shown since the last call (then forgotten)
 //   alert N             answer the oldest alert still shown with dialog constant N
 //
-// What a Driver sets up while it lives: a fresh director with an offscreen software renderer
-// of the frame size (960 × 640 by default), so every frame is really drawn and `shot` works;
+// What a Driver sets up while it lives: a fresh director with an offscreen view of the frame
+// size (960 × 640 by default) that runs frames through the null renderer and draws the scene
+// with the software renderer only when `shot` asks for a picture (or every frame, as an
+// option: the pictures are the same, as drawing changes no state);
 // a ManualClock as the system clock; the writable folder (a fresh temporary folder unless one
 // is given; the temporary one is removed at the end); the runtime folder as the game's assets;
 // a recording message-box presenter and native-alert presenter; SDL's dummy audio driver. Log
@@ -78,6 +80,7 @@ public:
         engine::Size frame{960, 640};  ///< the simulated screen in pixels
         std::ostream* out = nullptr;   ///< dump, boxes, alerts, echoed log lines; nullptr = none
         bool echoLog = true;           ///< write every log line to out as well
+        bool drawEveryFrame = false;   ///< draw every frame with the software renderer (slow)
     };
 
     explicit Driver(Options options);

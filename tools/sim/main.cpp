@@ -1,6 +1,6 @@
 // frostvale-sim: the game headless, driven by a script of commands (docs/driver.md).
 //
-//   frostvale-sim [--home DIR] [--res DIR] [SCRIPT]
+//   frostvale-sim [--home DIR] [--res DIR] [--draw-every-frame] [SCRIPT]
 //
 // Reads SCRIPT (or standard input when it is absent or "-"), one command a line, and stops at
 // the first command that fails, naming its line. Log lines and the output of dump, boxes and
@@ -17,11 +17,13 @@
 namespace {
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: frostvale-sim [--home DIR] [--res DIR] [SCRIPT]\n"
-                 "  --home DIR  the game's writable folder (default: a fresh temporary folder)\n"
-                 "  --res DIR   the runtime folder (default: the build's res/)\n"
-                 "  SCRIPT      commands, one a line (default: standard input); see docs/driver.md\n");
+    std::fprintf(
+        to,
+        "usage: frostvale-sim [--home DIR] [--res DIR] [--draw-every-frame] [SCRIPT]\n"
+        "  --home DIR          the game's writable folder (default: a fresh temporary folder)\n"
+        "  --res DIR           the runtime folder (default: the build's res/)\n"
+        "  --draw-every-frame  draw every frame, not only the pictures shot asks for (slow)\n"
+        "  SCRIPT              commands, one a line (default: standard input); see docs/driver.md\n");
 }
 
 }  // namespace
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--home" || arg == "--res") && i + 1 < argc) {
             (arg == "--home" ? options.home : options.res) = argv[++i];
+        } else if (arg == "--draw-every-frame") {
+            options.drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
