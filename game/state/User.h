@@ -31,51 +31,31 @@
 // profile map. They stay valid until the entry or its parent is removed (clear() removes
 // "characters" and "tracks"); do not keep them across such calls.
 //
-// Ghost paths are held apart from the track entries in memory (as shared, immutable paths) so
-// that a save does not copy thousands of samples; they are written into each track entry's
-// "ghost" list in the file. Read and write them with getGhostPath()/setGhostPath() only: the
-// map returned by getTrack() has no "ghost" key.
-//
-// Deferred ghosts: ghosts are nearly all of a large profile's text, so loading finds each
-// track entry's "ghost" list in the file text without reading its samples and reads only the
-// rest of the profile. A ghost is read on its first getGhostPath(); until then saves write its
-// text back exactly as it was loaded, so a profile this program wrote comes out byte for byte
-// the same. A file whose layout the scan does not recognise (comments, CDATA, a "ghost" list
-// in an unexpected place, ...) is read in full, as any other property list.
-// The loaded text is shared (immutable) by the deferred ghosts and the saves that still write
-// them, and released with the last of them. Where the system allows it the file is mapped
-// rather than copied (a copy of a large profile costs more than reading the rest of it); our
-// own saves replace the file by renaming a new one over it and leave the mapped one as it
-// was. Another program that rewrites "user.plist" in place while the game runs is noticed
-// (size or modification time changed) before the mapped text is used: the deferred ghosts
-// then read as no ghost, and a save that would have to write them is not written (one "[EE]"
-// line), so the file that program wrote stays as it is.
+// The file side (reading "user.plist" at start, deferred ghosts, the writes on the I/O worker,
+// what happens when another program changes the file) is game/state/ProfileFile.h; this class
+// keeps the typed access and the rules. Ghost paths live beside the track entries, not in
+// them: read and write them with getGhostPath()/setGhostPath() only (the map returned by
+// getTrack() has no "ghost" key).
 
-#include <cstdint>
-#include <map>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/base/Value.h"
 #include "game/race/GhostPath.h"
 #include "game/server/Records.h"
+#include "game/state/ProfileFile.h"
 
 namespace game {
 
 class User {
 public:
     /// The profile, loaded on first use and never destroyed: "user.plist" from the writable
-    /// folder (absent: an empty profile), then the defaults and the catalogue through the file
+    /// folder as game/state/ProfileFile.h describes (absent: an empty profile; unreadable:
+    /// kept aside, an empty profile), then the defaults and the catalogue through the file
     /// utilities' search paths (absent: empty maps, one "[EE]" line each, every read takes its
     /// fallback). Nothing reloads them.
-    /// A "user.plist" that exists but cannot be read as a dictionary is kept for recovery: it is
-    /// renamed beside itself to "user.plist.bad-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ...
-    /// appended when that name is taken, never replacing a kept file), one "[EE]" line names
-    /// the kept copy, and an empty profile starts. When it cannot be renamed, one "[EE]" line
-    /// says so and this run never saves, so the file is not replaced either.
     static User* i();
     /// For tests only: waits until the I/O worker has written every save, then drops the
     /// profile so that the next i() loads afresh from the current writable folder and assets.
@@ -243,14 +223,9 @@ public:
     void setTrackBought(int id, bool bought);
     /// "bought" = true for each track index, in order, each saved; no push.
     void syncTraks(const std::vector<int>& trackIndices);
-    /// The ghost stored under id; an empty path when there is none. A ghost still deferred
-    /// (see the top of this file) is read now, once. One whose text turns out unreadable gives
-    /// an empty path: the property-list reader logs one "[EE]" line naming the track, its text
-    /// is kept for recovery beside the profile as "user.plist.bad-ghost-<id>-YYYYMMDD-HHMMSS"
-    /// (local time; "-2", "-3", ... when taken, never replacing a file), one "[II]" line names
-    /// that file, and the ghost is left out of the profile, which is saved. When the text cannot
-    /// be kept aside, one more "[EE]" line says so and the text stays in the profile exactly as
-    /// it was loaded (still no ghost for the game), so nothing is lost.
+    /// The ghost stored under id; an empty path when there is none. A ghost still deferred at
+    /// load is read now, once; one whose text is unreadable gives an empty path and is kept
+    /// aside as ProfileFile::ghost() describes.
     GhostPath getGhostPath(int id);
     /// Replaces the ghost stored under id (an empty path is stored as an empty list), saved.
     void setGhostPath(int id, const GhostPath& path);
@@ -266,41 +241,17 @@ public:
     void ClearCompet();
 
     // ---- 6. Persistence ---------------------------------------------------------------------
-    /// Takes a copy of the profile (a compact one, a few microseconds for a usual profile) and
-    /// queues its write on the I/O worker, behind every earlier save; returns at once. The file
-    /// is replaced atomically (temporary file, flush, rename, flush of the folder), so it always
-    /// holds one whole profile. Saves that arrive while a write is waiting replace its copy, so
-    /// a burst is written with its newest copy and the last save always lands. A failed write
-    /// is logged by the file utilities and otherwise ignored: the profile in memory stays
-    /// authoritative and the next save writes it all.
+    /// Queues a write of the whole profile and returns at once (ProfileFile::save(): a compact
+    /// copy now, written on the I/O worker behind every earlier save, the file replaced
+    /// atomically, the last save of a burst always the one on disk). A failed write is logged
+    /// and otherwise ignored: the profile in memory stays authoritative.
     void save();
 
     /// For tests only: how many ghosts still wait unread in the loaded file's text.
     size_t deferredGhostCountForTests() const;
 
 private:
-    struct SaveSlot;
-    class LoadedText;
-    // One ghost: read, or still the text it had in the loaded file. Immutable once in a table.
-    struct StoredGhost {
-        std::shared_ptr<const GhostPath> path;   // read; null while deferred
-        std::shared_ptr<const LoadedText> file;  // deferred: the loaded file's text
-        std::string_view text;                   // deferred: its "<array>...</array>" in file
-        bool unreadable = false;                 // deferred text that cannot be read; written as it was
-    };
-    using GhostTable = std::map<std::string, StoredGhost>;
-
     User();
-    static void runQueuedWrite(const std::shared_ptr<SaveSlot>& slot);
-    static std::optional<std::string> profileText(const std::string& flatProfile, const GhostTable* ghosts,
-                                                  const std::string& path);
-    void load();
-    void loadProfileFile();
-    bool loadDeferringGhosts(const std::shared_ptr<const LoadedText>& text);
-    static void liftGhosts(engine::ValueMap& profile, GhostTable& table);
-    GhostPath readDeferredGhost(const std::string& key);
-    bool keepUnreadableGhost(const std::string& key, std::string_view text);
-    bool moveAside(const std::string& path);
 
     engine::ValueMap& currentChar() { return getChar(getCharId()); }
     int seededInt(const std::string& key);
@@ -311,19 +262,11 @@ private:
     void pushCurrentChar();
 
     // The four maps, all main thread only.
-    engine::ValueMap profile_;            // "user.plist": the only map ever written
+    ProfileFile file_;                    // "user.plist" and its ghosts; the only file ever written
+    engine::ValueMap& profile_;           // file_.map()
     engine::ValueMap defaults_;           // "res/data/user.plist", read-only
     engine::ValueMap catalogue_;          // "res/data/characters.plist", read-only
     const engine::ValueMap emptyConf_{};  // stands in for a missing catalogue entry
-
-    // Ghosts by track key; replaced as a whole on change (copy on write, also when a deferred
-    // ghost is read) so that a save only shares it. Main thread; the worker reads the
-    // immutable tables it was given.
-    std::shared_ptr<const GhostTable> ghosts_;
-    std::string profilePath_;             // "user.plist" in the writable folder, fixed at load
-    bool savesBlocked_ = false;           // an unreadable profile could not be moved aside: keep it
-    size_t saveSizeHint_ = 0;             // a little more than the last copy's size
-    std::shared_ptr<SaveSlot> saveSlot_;  // shared with the queued write tasks
 };
 
 }  // namespace game

@@ -1,0 +1,404 @@
+#include "game/state/ProfileFile.h"
+
+// Contents
+//   1. Loading    2. Ghosts    3. Keeping unreadable files aside    4. Saving
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+#include "engine/base/System.h"
+#include "engine/platform/IoQueue.h"
+#include "game/state/FlatValue.h"
+#include "game/state/GhostScan.h"
+#include "game/state/LoadedText.h"
+
+namespace game {
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+namespace {
+
+// A map entry of the map under key, created (replacing a value of another kind) when needed.
+ValueMap& childMap(ValueMap& map, const std::string& key) {
+    return map[key].asValueMap();
+}
+
+// False once another program has changed the loaded file in place; the first caller to find
+// that logs it.
+bool stillIntact(const LoadedText& text, const std::string& path) {
+    if (text.intact()) return true;
+    if (text.claimChangeReport()) {
+        engine::log(
+            "[EE] Another program changed the profile %s while it was loaded; its unread ghosts are "
+            "lost to this run, and no save that holds them is written over that file",
+            path.c_str());
+    }
+    return false;
+}
+
+}  // namespace
+
+// The newest copy waiting for the worker. A burst of saves replaces it; one queued task writes
+// whatever is newest when it runs, so the last save of a burst is always the one on disk.
+struct ProfileFile::SaveSlot {
+    // One save: the profile as it was at save() (flat form) and the ghosts of that moment.
+    struct Copy {
+        std::string profile;
+        std::shared_ptr<const GhostTable> ghosts;  // immutable once shared
+    };
+
+    explicit SaveSlot(std::string file) : path(std::move(file)) {}
+    const std::string path;       // fixed before the first task is posted
+    std::mutex mutex;             // guards pending and taskQueued
+    std::optional<Copy> pending;  // newest copy not yet taken by the worker
+    bool taskQueued = false;      // a write task is queued and has not taken pending yet
+};
+
+ProfileFile::ProfileFile(std::string path)
+    : path_(std::move(path)),
+      ghosts_(std::make_shared<const GhostTable>()),
+      saveSlot_(std::make_shared<SaveSlot>(path_)) {
+    load();
+}
+
+ProfileFile::~ProfileFile() = default;
+
+// ---- 1. Loading ------------------------------------------------------------------------------
+
+void ProfileFile::load() {
+    if (!engine::FileUtils::isFileExist(path_)) return;  // a fresh install
+    if (std::shared_ptr<const LoadedText> text = LoadedText::read(path_)) {
+        if (loadDeferringGhosts(text)) return;
+        // The whole text, ghosts and all: the scan did not recognise its layout, found no ghost
+        // to defer, or the rest of the profile did not read (then this refuses it too).
+        if (std::optional<ValueMap> map = engine::plist::parseMap(std::string(text->text()), path_)) {
+            auto table = std::make_shared<GhostTable>();
+            liftGhosts(*map, *table);
+            map_ = std::move(*map);
+            ghosts_ = std::move(table);
+            return;
+        }
+    }
+    // Unreadable: start empty, but keep the player's file for recovery instead of letting the
+    // next save replace it.
+    if (!moveAside()) savesBlocked_ = true;
+}
+
+bool ProfileFile::loadDeferringGhosts(const std::shared_ptr<const LoadedText>& text) {
+    const std::optional<std::vector<ghostscan::Span>> spans = ghostscan::findGhosts(text->text());
+    if (!spans || spans->empty()) return false;
+    std::optional<ValueMap> map = engine::plist::parseMap(ghostscan::withoutGhosts(text->text(), *spans),
+                                                          path_ + " without its ghosts");
+    if (!map) return false;
+    // Every ghost found belongs to a track entry the reader found, which has no other ghost.
+    auto tracksIt = map->find("tracks");
+    if (tracksIt == map->end() || tracksIt->second.getType() != Value::Type::Map) return false;
+    const ValueMap& tracks = tracksIt->second.asValueMap();
+    for (const ghostscan::Span& span : *spans) {
+        auto entry = tracks.find(span.key);
+        if (entry == tracks.end() || entry->second.getType() != Value::Type::Map ||
+            entry->second.asValueMap().count("ghost"))
+            return false;
+    }
+    auto table = std::make_shared<GhostTable>();
+    liftGhosts(*map, *table);  // ghosts written in full where the scan left them (empty lists)
+    for (const ghostscan::Span& span : *spans) {
+        const std::string_view ghostText = text->text().substr(span.array, span.end - span.array);
+        if (!table->emplace(span.key, StoredGhost{nullptr, text, ghostText, false}).second) return false;
+    }
+    map_ = std::move(*map);
+    ghosts_ = std::move(table);
+    return true;
+}
+
+void ProfileFile::liftGhosts(ValueMap& profile, GhostTable& table) {
+    auto tracksIt = profile.find("tracks");
+    if (tracksIt == profile.end() || tracksIt->second.getType() != Value::Type::Map) return;
+    for (auto& [key, entry] : tracksIt->second.asValueMap()) {
+        if (entry.getType() != Value::Type::Map) continue;
+        ValueMap& track = entry.asValueMap();
+        auto ghostIt = track.find("ghost");
+        if (ghostIt == track.end()) continue;
+        table[key] =
+            StoredGhost{std::make_shared<const GhostPath>(GhostPath::create(ghostIt->second.asValueVector())),
+                        nullptr,
+                        {},
+                        false};
+        track.erase(ghostIt);
+    }
+}
+
+// ---- 2. Ghosts -------------------------------------------------------------------------------
+
+GhostPath ProfileFile::ghost(const std::string& key) {
+    auto it = ghosts_->find(key);
+    if (it == ghosts_->end() || it->second.unreadable) return GhostPath();
+    return it->second.path ? *it->second.path : readDeferredGhost(key);
+}
+
+GhostPath ProfileFile::readDeferredGhost(const std::string& key) {
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    StoredGhost& ghost = (*table)[key];
+    // Copied out of the loaded text, which is checked before (a file cut shorter would fault)
+    // and after (a change while copying).
+    std::string text;
+    bool readable = stillIntact(*ghost.file, path_);
+    if (readable) {
+        text.assign(ghost.text);
+        readable = stillIntact(*ghost.file, path_);
+    }
+    // The reader's refusal line names the track through the source.
+    std::optional<ValueVector> list;
+    if (readable) list = engine::plist::parseVector(text, path_ + " (ghost of track " + key + ")");
+    GhostPath path;
+    bool dropped = false;
+    if (list) {
+        path = GhostPath::create(*list);
+        ghost = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
+    } else if (readable && keepUnreadableGhost(key, text)) {
+        table->erase(key);
+        dropped = true;
+    } else {
+        // Another program changed its text (no save that holds it is written over that file),
+        // or it could not be kept aside (written back as it was, so nothing is lost).
+        ghost.unreadable = true;
+    }
+    ghosts_ = std::move(table);
+    // Once its text is safe beside the profile, the file should stop holding what the reader
+    // refuses; without this save the next start would find and keep the same text again.
+    if (dropped) save();
+    return path;
+}
+
+void ProfileFile::setGhost(const std::string& key, const GhostPath& path) {
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    (*table)[key] = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
+    ghosts_ = std::move(table);
+}
+
+void ProfileFile::clearGhosts() {
+    ghosts_ = std::make_shared<const GhostTable>();
+}
+
+size_t ProfileFile::deferredGhostCount() const {
+    return static_cast<size_t>(std::count_if(ghosts_->begin(), ghosts_->end(), [](const auto& entry) {
+        return !entry.second.path && !entry.second.unreadable;
+    }));
+}
+
+// ---- 3. Keeping unreadable files aside -------------------------------------------------------
+
+namespace {
+
+std::string localStamp() {
+    return engine::sys::formatLocalTime("%Y%m%d-%H%M%S", engine::sys::nowSeconds());
+}
+
+// Moves the file at from to the first free one of base, base-2, ... base-100, never replacing
+// a file. The name taken, or nothing with error set (0 when every name is taken).
+std::optional<std::string> moveToFreeName(const std::string& from, const std::string& base, int& error) {
+    error = 0;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        // link() refuses an existing name, so an earlier kept copy is never replaced.
+        if (::link(from.c_str(), target.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return target;
+        }
+        if (errno == EEXIST || engine::FileUtils::isFileExist(target)) continue;
+        // A folder without hard links: a plain rename onto a name just seen to be free.
+        if (::rename(from.c_str(), target.c_str()) == 0) return target;
+        error = errno;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ProfileFile::moveAside() {
+    int error = 0;
+    if (std::optional<std::string> kept = moveToFreeName(path_, path_ + ".bad-" + localStamp(), error)) {
+        engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
+                    path_.c_str(), kept->c_str());
+        return true;
+    }
+    engine::log(
+        "[EE] Can't read the profile %s and can't move it aside (%s); started an empty "
+        "profile that is not saved in this run",
+        path_.c_str(), error ? std::strerror(error) : "no free name");
+    return false;
+}
+
+bool ProfileFile::keepUnreadableGhost(const std::string& key, std::string_view text) {
+    const std::string temporary = path_ + ".bad-ghost.tmp";
+    // Written whole under a temporary name first, so a kept file is never half a ghost.
+    const char* reason = "its copy could not be written";  // the file utilities have logged why
+    if (engine::FileUtils::writeFileAtomically(temporary, std::string(text))) {
+        int error = 0;
+        if (std::optional<std::string> kept =
+                moveToFreeName(temporary, path_ + ".bad-ghost-" + key + "-" + localStamp(), error)) {
+            engine::log("[II] Kept the unreadable ghost of track %s as %s and left it out of the profile",
+                        key.c_str(), kept->c_str());
+            return true;
+        }
+        ::unlink(temporary.c_str());
+        reason = error ? std::strerror(error) : "no free name";
+    }
+    engine::log(
+        "[EE] Can't keep the unreadable ghost of track %s aside (%s); it stays in the profile as it was",
+        key.c_str(), reason);
+    return false;
+}
+
+// ---- 4. Saving -------------------------------------------------------------------------------
+
+void ProfileFile::save() {
+    if (savesBlocked_) return;
+    SaveSlot::Copy copy;
+    flatvalue::write(map_, copy.profile, saveSizeHint_);  // sized to allocate once
+    saveSizeHint_ = copy.profile.size() + copy.profile.size() / 8;
+    copy.ghosts = ghosts_;
+    std::optional<SaveSlot::Copy> replaced;  // dropped after the lock is released
+    bool postTask = false;
+    {
+        std::lock_guard<std::mutex> lock(saveSlot_->mutex);
+        replaced = std::exchange(saveSlot_->pending, std::move(copy));
+        postTask = !saveSlot_->taskQueued;
+        saveSlot_->taskQueued = true;
+    }
+    // The task shares the slot, so a task still queued when this file is dropped (tests
+    // reset the profile) writes safely.
+    if (postTask) engine::IoQueue::i().post([slot = saveSlot_] { runQueuedWrite(slot); });
+}
+
+void ProfileFile::runQueuedWrite(const std::shared_ptr<SaveSlot>& slot) {
+    std::optional<SaveSlot::Copy> copy;
+    {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        copy = std::exchange(slot->pending, std::nullopt);
+        slot->taskQueued = false;
+    }
+    if (!copy) return;
+    // Nothing when a deferred ghost's text is gone (see LoadedText::intact): the file stays as
+    // the other program wrote it.
+    const std::optional<std::string> text = profileText(copy->profile, *copy->ghosts, slot->path);
+    // A failure is logged by the file utilities; the old file stays whole and the profile in
+    // memory stays authoritative, so there is nothing more to do here.
+    if (text) (void)engine::FileUtils::writeFileAtomically(slot->path, *text);
+}
+
+namespace {
+
+// A deferred ghost goes into the document as a string placeholder, which the written text then
+// replaces with the ghost's own text. The placeholders are found by the DEL byte that starts
+// them (the writer keeps it as it is); there is one per deferred ghost, numbered in the order
+// the writer meets them (both go by sorted track key).
+constexpr char kPlaceholderMark = '\x7f';
+constexpr std::string_view kPlaceholderOpen = "<string>";
+constexpr std::string_view kPlaceholderWord = "ghost ";
+constexpr std::string_view kPlaceholderClose = "</string>";
+
+std::string ghostPlaceholder(size_t index) {
+    return kPlaceholderMark + std::string(kPlaceholderWord) + std::to_string(index);
+}
+
+// The text with each placeholder replaced by its ghost's text, or nothing when the placeholders
+// found are not exactly 0, 1, ..., n - 1 in order (a string of the profile that equals one).
+std::optional<std::string> spliceGhosts(const std::string& text,
+                                        const std::vector<std::string_view>& ghosts) {
+    size_t size = text.size();
+    for (std::string_view ghost : ghosts) size += ghost.size();
+    std::string out;
+    out.reserve(size);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* copied = begin;  // text before this is in out
+    size_t next = 0;             // the placeholder expected next
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, kPlaceholderMark, static_cast<size_t>(end - p))));
+         ++p) {
+        auto follows = [&](const char* at, std::string_view s) {
+            return static_cast<size_t>(end - at) >= s.size() && std::memcmp(at, s.data(), s.size()) == 0;
+        };
+        const char* open = p - kPlaceholderOpen.size();
+        if (p - begin < static_cast<std::ptrdiff_t>(kPlaceholderOpen.size()) ||
+            !follows(open, kPlaceholderOpen) || !follows(p + 1, kPlaceholderWord))
+            continue;  // a DEL of some other text
+        const char* digits = p + 1 + kPlaceholderWord.size();
+        size_t index = 0;
+        auto [after, ec] = std::from_chars(digits, end, index);
+        if (ec != std::errc() || !follows(after, kPlaceholderClose)) continue;
+        if (next >= ghosts.size() || index != next) return std::nullopt;
+        out.append(copied, open);
+        out.append(ghosts[next++]);
+        copied = after + kPlaceholderClose.size();
+        p = copied - 1;
+    }
+    if (next != ghosts.size()) return std::nullopt;
+    out.append(copied, end);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ProfileFile::profileText(const std::string& flatProfile, const GhostTable& ghosts,
+                                                    const std::string& path) {
+    std::vector<std::string_view> deferred;
+    // The loaded text is checked before it is read and again after it was copied into the
+    // document (the deferred ghosts of one load share it: one check each).
+    auto intact = [&] {
+        const LoadedText* checked = nullptr;
+        for (const auto& entry : ghosts) {
+            const LoadedText* file = entry.second.path ? nullptr : entry.second.file.get();
+            if (!file || file == checked) continue;
+            if (!stillIntact(*file, path)) return false;
+            checked = file;
+        }
+        return true;
+    };
+    if (!intact()) return std::nullopt;
+    // With placeholders for the deferred ghosts, or with the deferred ghosts read.
+    auto document = [&](bool placeholders) {
+        Value root = flatvalue::read(flatProfile);
+        deferred.clear();
+        if (ghosts.empty()) return root;
+        ValueMap& tracks = childMap(root.asValueMap(), "tracks");
+        for (const auto& [key, ghost] : ghosts) {
+            ValueMap& track = childMap(tracks, key);
+            if (ghost.path) {
+                track["ghost"] = Value(ghost.path->asValueVector());
+            } else if (placeholders) {
+                track["ghost"] = Value(ghostPlaceholder(deferred.size()));
+                deferred.push_back(ghost.text);
+            } else if (std::optional<ValueVector> list = engine::plist::parseVector(
+                           std::string(ghost.text), "a deferred ghost of track " + key)) {
+                track["ghost"] = Value(GhostPath::create(*list).asValueVector());
+            }
+        }
+        return root;
+    };
+    std::string text = engine::plist::serialize(document(true));
+    if (!deferred.empty()) {
+        std::optional<std::string> spliced = spliceGhosts(text, deferred);
+        // Some string of the profile reads like a placeholder (never in practice): write the
+        // deferred ghosts the slow way, read from their text.
+        text = spliced ? std::move(*spliced) : engine::plist::serialize(document(false));
+    }
+    if (!intact()) return std::nullopt;
+    return text;
+}
+
+}  // namespace game
