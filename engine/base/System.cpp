@@ -1,6 +1,9 @@
 #include "engine/base/System.h"
 
+#include <algorithm>
+#include <cassert>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -82,12 +85,123 @@ void resetSystem() {
     hooks() = Hooks();
 }
 
+// --- the manual clock and the workers that follow it -----------------------------------------
+
+namespace {
+
+// One lock and two signals for every Sleeper and ManualClock. Never destroyed: a worker may
+// still wait while the program exits.
+struct Hub {
+    std::mutex mutex;
+    std::condition_variable wake;      // a wait may end: time moved on, an interrupt, a clock went
+    std::condition_variable idle;      // a worker of the manual clock began to wait or went
+    ManualClock* installed = nullptr;  // the ManualClock in use, or null
+};
+
+Hub& hub() {
+    static Hub* h = new Hub;
+    return *h;
+}
+
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 ManualClock::ManualClock(int64_t startNanos) : now_(startNanos) {
     setClock([this] { return now_.load(std::memory_order_relaxed); });
+    std::lock_guard<std::mutex> lock(hub().mutex);
+    hub().installed = this;
 }
 
 ManualClock::~ManualClock() {
     setClock(nullptr);
+    std::lock_guard<std::mutex> lock(hub().mutex);
+    // Owners stop their workers before the clock goes; one that did not gets its waits ended.
+    assert(sleepers_.empty() && "a worker still sleeps on a ManualClock that goes");
+    for (Sleeper* sleeper : sleepers_) {
+        sleeper->clock_ = nullptr;
+        sleeper->interrupted_ = true;
+    }
+    sleepers_.clear();
+    if (hub().installed == this) hub().installed = nullptr;
+    hub().wake.notify_all();
+}
+
+void ManualClock::advance(int64_t nanos) {
+    now_.fetch_add(nanos, std::memory_order_relaxed);
+    runTurns();
+}
+
+void ManualClock::set(int64_t nanos) {
+    now_.store(nanos, std::memory_order_relaxed);
+    runTurns();
+}
+
+void ManualClock::runTurns() {
+    std::unique_lock<std::mutex> lock(hub().mutex);
+    if (sleepers_.empty()) return;
+    advancing_ = true;
+    hub().wake.notify_all();
+    // Done when every worker waits for a time still to come (an interrupted one is on its way
+    // out and counts as running until it goes).
+    hub().idle.wait(lock, [this] {
+        const int64_t time = now();
+        return std::all_of(sleepers_.begin(), sleepers_.end(), [time](const Sleeper* s) {
+            return s->state_ == Sleeper::State::Waiting && !s->interrupted_ && s->deadline_ > time;
+        });
+    });
+    advancing_ = false;
+}
+
+Sleeper::Sleeper() {
+    std::lock_guard<std::mutex> lock(hub().mutex);
+    clock_ = hub().installed;
+    if (clock_) {
+        clock_->sleepers_.push_back(this);
+        deadline_ = clock_->now();
+    } else {
+        deadline_ = steadyNanos();
+    }
+}
+
+Sleeper::~Sleeper() {
+    std::lock_guard<std::mutex> lock(hub().mutex);
+    if (!clock_) return;
+    auto& list = clock_->sleepers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    hub().idle.notify_all();
+}
+
+bool Sleeper::sleepFor(int64_t nanos) {
+    Hub& h = hub();
+    std::unique_lock<std::mutex> lock(h.mutex);
+    if (interrupted_) return false;
+    if (!clock_) {
+        deadline_ = std::max(deadline_ + nanos, steadyNanos());
+        const std::chrono::steady_clock::time_point until(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::nanoseconds(deadline_)));
+        h.wake.wait_until(lock, until, [this] { return interrupted_; });
+        return !interrupted_;
+    }
+    deadline_ = std::max(deadline_ + nanos, clock_->now());
+    state_ = State::Waiting;
+    h.idle.notify_all();
+    h.wake.wait(lock, [this] {
+        return interrupted_ || !clock_ || (clock_->advancing_ && clock_->now() >= deadline_);
+    });
+    state_ = State::Running;
+    return !interrupted_;
+}
+
+void Sleeper::interrupt() {
+    std::lock_guard<std::mutex> lock(hub().mutex);
+    interrupted_ = true;
+    hub().wake.notify_all();
 }
 
 }  // namespace engine::sys
