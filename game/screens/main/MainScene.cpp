@@ -8,7 +8,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "game/app/Navigator.h"
 #include "game/screens/main/MainAvatar.h"
+#include "game/screens/settings/SettingsScene.h"
+#include "game/state/Sound.h"
 #include "game/state/User.h"
 
 namespace game {
@@ -47,9 +50,15 @@ bool MainScene::init() {
     return true;
 }
 
-void MainScene::bindButtons(engine::Node* root, engine::Node*, engine::Node*) {
+void MainScene::bindButtons(engine::Node* root, engine::Node*, engine::Node* bottom) {
     // The coin counter looks like a button but does nothing, not even the click sound.
     if (auto* coins = buttonIn(root, "butCoins")) coins->addClickEventListener(nullptr);
+    if (auto* settings = buttonIn(bottom, "butSettings")) {
+        settings->addClickEventListener([](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            Navigator::i()->push(SettingsScene::create(), Navigator::Animation::CrossFade);
+        });
+    }
 }
 
 void MainScene::onEnter() {

@@ -1,0 +1,59 @@
+#include "game/screens/settings/SettingsScene.h"
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "engine/ui/Button.h"
+#include "game/app/Navigator.h"
+#include "game/screens/settings/SettingsPane.h"
+#include "game/state/Settings.h"
+#include "game/state/Sound.h"
+
+namespace game {
+
+SettingsScene* SettingsScene::create() {
+    return engine::createAutoreleased<SettingsScene>();
+}
+
+bool SettingsScene::init() {
+    if (!SceneController::init()) return false;
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    loader.registerReaderObject("SettingsPaneReader",
+                                [] { return static_cast<engine::NodeReader*>(SettingsPaneReader::i()); });
+    engine::Node* root = loader.createNode(kLayout);
+    if (!root) return true;
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root);
+    addChild(root);
+    pane_ = dynamic_cast<SettingsPane*>(root->findDescendant("paneSettings"));
+    if (pane_) bindPane();
+    return true;
+}
+
+void SettingsScene::bindPane() {
+    pane_->configure();
+    Settings& settings = *Settings::i();
+    pane_->setMusicOn(settings.getBoolValue("music_enabled", true));
+    pane_->setFxOn(settings.getBoolValue("sound_enabled", true));
+    pane_->setQuestOn(settings.getBoolValue("quest_enabled", true));
+    pane_->onMusic = [](SettingsPane*, bool on) {
+        Sound::i()->playFx(Sound::FxButton);
+        Settings::i()->setMusicEnabled(on);
+    };
+    pane_->onFx = [](SettingsPane*, bool on) {
+        Sound::i()->playFx(Sound::FxButton);
+        Settings::i()->setSoundEnabled(on);
+    };
+    pane_->onQuest = [](SettingsPane*, bool on) {
+        Sound::i()->playFx(Sound::FxButton);
+        Settings::i()->setQuestEnabled(on);
+    };
+    if (auto* close = dynamic_cast<engine::ui::Button*>(pane_->findDescendant("butClose"))) {
+        close->addClickEventListener([](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            Navigator::i()->pop(Navigator::Animation::CrossFade);
+        });
+    }
+}
+
+}  // namespace game
