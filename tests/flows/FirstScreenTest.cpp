@@ -65,7 +65,10 @@ TEST_F(FirstScreenTest, TheMainMenuIsDrawnWithItsButtons) {
                   "expect-log Analytics initialized\n"
                   "tap nodeCenter/butTraining\n"
                   "tap butSettings\n"
-                  "frames 2\n"
+                  "frames 30\n"
+                  "expect-log ----------> push : <SettingsScene\n"
+                  "tap paneSettings/butClose\n"
+                  "frames 30\n"
                   "shot " +
                   picture +
                   "\n"
