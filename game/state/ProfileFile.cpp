@@ -36,13 +36,13 @@ ValueMap& childMap(ValueMap& map, const std::string& key) {
 }
 
 // False once another program has changed the loaded file in place; the first caller to find
-// that logs it.
+// that, on either thread, logs it.
 bool stillIntact(const LoadedText& text, const std::string& path) {
     if (text.intact()) return true;
     if (text.claimChangeReport()) {
         engine::log(
-            "[EE] Another program changed the profile %s while it was loaded; its unread ghosts are "
-            "lost to this run, and no save that holds them is written over that file",
+            "[EE] Another program changed the profile %s while it was loaded; the ghosts not yet read "
+            "from it are left out of the profile",
             path.c_str());
     }
     return false;
@@ -149,37 +149,45 @@ GhostPath ProfileFile::ghost(const std::string& key) {
 }
 
 GhostPath ProfileFile::readDeferredGhost(const std::string& key) {
-    auto table = std::make_shared<GhostTable>(*ghosts_);
-    StoredGhost& ghost = (*table)[key];
     // Copied out of the loaded text, which is checked before (a file cut shorter would fault)
     // and after (a change while copying).
+    const StoredGhost& deferred = ghosts_->at(key);
     std::string text;
-    bool readable = stillIntact(*ghost.file, path_);
-    if (readable) {
-        text.assign(ghost.text);
-        readable = stillIntact(*ghost.file, path_);
+    if (stillIntact(*deferred.file, path_)) text.assign(deferred.text);
+    if (!stillIntact(*deferred.file, path_)) {
+        dropDeferredGhosts();
+        return GhostPath();
     }
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    StoredGhost& ghost = (*table)[key];
     // The reader's refusal line names the track through the source.
-    std::optional<ValueVector> list;
-    if (readable) list = engine::plist::parseVector(text, path_ + " (ghost of track " + key + ")");
+    const std::optional<ValueVector> list =
+        engine::plist::parseVector(text, path_ + " (ghost of track " + key + ")");
     GhostPath path;
     bool dropped = false;
     if (list) {
         path = GhostPath::create(*list);
         ghost = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
-    } else if (readable && keepUnreadableGhost(key, text)) {
+    } else if (keepUnreadableGhost(key, text)) {
         table->erase(key);
         dropped = true;
     } else {
-        // Another program changed its text (no save that holds it is written over that file),
-        // or it could not be kept aside (written back as it was, so nothing is lost).
-        ghost.unreadable = true;
+        ghost.unreadable = true;  // written back as it was, so nothing is lost
     }
     ghosts_ = std::move(table);
     // Once its text is safe beside the profile, the file should stop holding what the reader
     // refuses; without this save the next start would find and keep the same text again.
     if (dropped) save();
     return path;
+}
+
+// Their text is gone with the change: what it held can no longer be told from what the other
+// program wrote. The saves already leave them out; this makes every later read say so too.
+void ProfileFile::dropDeferredGhosts() {
+    auto table = std::make_shared<GhostTable>(*ghosts_);
+    for (auto it = table->begin(); it != table->end();)
+        it = it->second.path ? std::next(it) : table->erase(it);
+    ghosts_ = std::move(table);
 }
 
 void ProfileFile::setGhost(const std::string& key, const GhostPath& path) {
@@ -292,12 +300,10 @@ void ProfileFile::runQueuedWrite(const std::shared_ptr<SaveSlot>& slot) {
         slot->taskQueued = false;
     }
     if (!copy) return;
-    // Nothing when a deferred ghost's text is gone (see LoadedText::intact): the file stays as
-    // the other program wrote it.
-    const std::optional<std::string> text = profileText(copy->profile, *copy->ghosts, slot->path);
     // A failure is logged by the file utilities; the old file stays whole and the profile in
     // memory stays authoritative, so there is nothing more to do here.
-    if (text) (void)engine::FileUtils::writeFileAtomically(slot->path, *text);
+    (void)engine::FileUtils::writeFileAtomically(slot->path,
+                                                 profileText(copy->profile, *copy->ghosts, slot->path));
 }
 
 namespace {
@@ -354,22 +360,33 @@ std::optional<std::string> spliceGhosts(const std::string& text,
 
 }  // namespace
 
-std::optional<std::string> ProfileFile::profileText(const std::string& flatProfile, const GhostTable& ghosts,
-                                                    const std::string& path) {
+// Deferred ghosts are written while the loaded text they lie in is intact: it is checked before
+// it is read and again after it was copied into the document (the deferred ghosts of one load
+// share it: one check each). Once it is not, they are left out and the rest is written.
+std::string ProfileFile::profileText(const std::string& flatProfile, const GhostTable& ghosts,
+                                     const std::string& path) {
+    for (;;) {
+        const bool withDeferred = deferredTextsIntact(ghosts, path);
+        std::string text = documentText(flatProfile, ghosts, withDeferred);
+        // A change while copying: once more without them (a change is for ever, so this ends).
+        if (!withDeferred || deferredTextsIntact(ghosts, path)) return text;
+    }
+}
+
+bool ProfileFile::deferredTextsIntact(const GhostTable& ghosts, const std::string& path) {
+    const LoadedText* checked = nullptr;
+    for (const auto& entry : ghosts) {
+        const LoadedText* file = entry.second.path ? nullptr : entry.second.file.get();
+        if (!file || file == checked) continue;
+        if (!stillIntact(*file, path)) return false;
+        checked = file;
+    }
+    return true;
+}
+
+std::string ProfileFile::documentText(const std::string& flatProfile, const GhostTable& ghosts,
+                                      bool withDeferred) {
     std::vector<std::string_view> deferred;
-    // The loaded text is checked before it is read and again after it was copied into the
-    // document (the deferred ghosts of one load share it: one check each).
-    auto intact = [&] {
-        const LoadedText* checked = nullptr;
-        for (const auto& entry : ghosts) {
-            const LoadedText* file = entry.second.path ? nullptr : entry.second.file.get();
-            if (!file || file == checked) continue;
-            if (!stillIntact(*file, path)) return false;
-            checked = file;
-        }
-        return true;
-    };
-    if (!intact()) return std::nullopt;
     // With placeholders for the deferred ghosts, or with the deferred ghosts read.
     auto document = [&](bool placeholders) {
         Value root = flatvalue::read(flatProfile);
@@ -377,28 +394,26 @@ std::optional<std::string> ProfileFile::profileText(const std::string& flatProfi
         if (ghosts.empty()) return root;
         ValueMap& tracks = childMap(root.asValueMap(), "tracks");
         for (const auto& [key, ghost] : ghosts) {
-            ValueMap& track = childMap(tracks, key);
             if (ghost.path) {
-                track["ghost"] = Value(ghost.path->asValueVector());
+                childMap(tracks, key)["ghost"] = Value(ghost.path->asValueVector());
+            } else if (!withDeferred) {
+                continue;
             } else if (placeholders) {
-                track["ghost"] = Value(ghostPlaceholder(deferred.size()));
+                childMap(tracks, key)["ghost"] = Value(ghostPlaceholder(deferred.size()));
                 deferred.push_back(ghost.text);
             } else if (std::optional<ValueVector> list = engine::plist::parseVector(
                            std::string(ghost.text), "a deferred ghost of track " + key)) {
-                track["ghost"] = Value(GhostPath::create(*list).asValueVector());
+                childMap(tracks, key)["ghost"] = Value(GhostPath::create(*list).asValueVector());
             }
         }
         return root;
     };
     std::string text = engine::plist::serialize(document(true));
-    if (!deferred.empty()) {
-        std::optional<std::string> spliced = spliceGhosts(text, deferred);
-        // Some string of the profile reads like a placeholder (never in practice): write the
-        // deferred ghosts the slow way, read from their text.
-        text = spliced ? std::move(*spliced) : engine::plist::serialize(document(false));
-    }
-    if (!intact()) return std::nullopt;
-    return text;
+    if (deferred.empty()) return text;
+    std::optional<std::string> spliced = spliceGhosts(text, deferred);
+    // Some string of the profile reads like a placeholder (never in practice): write the
+    // deferred ghosts the slow way, read from their text.
+    return spliced ? std::move(*spliced) : engine::plist::serialize(document(false));
 }
 
 }  // namespace game

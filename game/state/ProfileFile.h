@@ -44,8 +44,13 @@
 // copied (game/state/LoadedText.h). The profile's own saves rename a new file over
 // "user.plist" and leave the mapped one as it was. Another program that rewrites the file in
 // place while the game runs is noticed (size or modification time changed) before the text is
-// used: the deferred ghosts then read as no ghost, and a save that would have to write them is
-// not written (one "[EE]" line), so the file that program wrote stays as it is.
+// used, by a save on the worker or by ghost() on the main thread, whichever meets it first:
+// one "[EE]" line says so, the ghosts not yet read from that text read as no ghost from then
+// on, and every save is still written, with everything else (coins, characters, tracks, the
+// stored competition, the ghosts already read or set) and without those ghosts (the game
+// downloads a track's ghost again when it needs one). Only the file as loaded can change under
+// the profile: the first save replaces it with a new one that no other program has open. A
+// file replaced by renaming changes nothing either: the mapped text is the one that was loaded.
 //
 // Threads: every call on the main thread. The I/O worker only reads the copies save() gave it
 // and the immutable loaded text.
@@ -53,7 +58,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -115,8 +119,12 @@ private:
     bool keepUnreadableGhost(const std::string& key, std::string_view text);
     bool moveAside();
     static void runQueuedWrite(const std::shared_ptr<SaveSlot>& slot);
-    static std::optional<std::string> profileText(const std::string& flatProfile, const GhostTable& ghosts,
-                                                  const std::string& path);
+    void dropDeferredGhosts();
+    static bool deferredTextsIntact(const GhostTable& ghosts, const std::string& path);
+    static std::string profileText(const std::string& flatProfile, const GhostTable& ghosts,
+                                   const std::string& path);
+    static std::string documentText(const std::string& flatProfile, const GhostTable& ghosts,
+                                    bool withDeferred);
 
     const std::string path_;
     engine::ValueMap map_;  // main thread only

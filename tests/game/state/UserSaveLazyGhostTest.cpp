@@ -328,21 +328,58 @@ TEST_F(UserSaveLazyGhostTest, HandEditedProfilesLoadAsTheFullReaderReadsThem) {
     EXPECT_EQ(log_.count("[EE]"), 0);
 }
 
-TEST_F(UserSaveLazyGhostTest, AProfileRewrittenInPlaceByAnotherProgramIsNotOverwritten) {
-    writeProfile();
-    User& u = reload();
-    ASSERT_EQ(u.deferredGhostCountForTests(), 3u);
-    const std::string theirs = engine::plist::serialize(Value(ValueMap{{"coins", Value(77)}}));
-    writeText(profilePath(), theirs);  // in place, as some editors save
-    log_.clear();
-    EXPECT_TRUE(u.getGhostPath(12).empty());
-    u.setCoins(3);
-    u.setCoins(4);
-    EXPECT_EQ(fileText(), theirs);
-    EXPECT_EQ(
-        log_.count("[EE] Another program changed the profile " + profilePath() + " while it was loaded"), 1);
-    EXPECT_EQ(log_.count("[EE]"), 1);
-    EXPECT_EQ(u.getCoins(), 4);  // the profile in memory goes on
+// Another program writing into "user.plist" in place (as some editors save) takes the unread
+// ghosts' text away; every save after it must still write the player's progress.
+TEST_F(UserSaveLazyGhostTest, SavesAfterAnotherProgramRewroteTheFileInPlaceStillLand) {
+    const std::string changeLine =
+        "[EE] Another program changed the profile " + profilePath() + " while it was loaded";
+    const GhostPath other = makeGhost(4, 9);
+    for (const bool foundByGhostRead : {false, true}) {
+        SCOPED_TRACE(foundByGhostRead ? "found by a ghost read" : "found by a save");
+        Competition competition;
+        competition.id = 7;
+        competition.dtEnd = int64_t{1'900'000'000} * 1'000'000'000;
+        User::i()->setCompet(competition);
+        writeProfile();
+        // The change has to come before this run's first save: a save renames a new file over
+        // the loaded one, which nobody else can then write into.
+        User& u = reload();
+        EXPECT_EQ(u.getGhostPath(5), ghosts_.at(5));  // read before the change
+        writeText(profilePath(), engine::plist::serialize(Value(ValueMap{{"coins", Value(77)}})));
+        log_.clear();
+
+        if (foundByGhostRead) {
+            EXPECT_TRUE(u.getGhostPath(12).empty());
+        }
+        u.addCoins(3);
+        u.setGhostPath(-9, other);
+        u.setCharBought(0, true);
+        EXPECT_TRUE(u.getGhostPath(12).empty());
+        EXPECT_TRUE(u.getGhostPath(-7).empty());
+
+        ValueMap disk = profileOnDisk();
+        EXPECT_EQ(disk["coins"], Value(253));
+        EXPECT_EQ(disk["token"], Value("token-1"));
+        EXPECT_EQ(disk["name_full"], Value("Anna K"));
+        ValueMap& chars = disk["characters"].asValueMap();
+        EXPECT_EQ(chars["0"].asValueMap()["bought"], Value(true));
+        EXPECT_EQ(chars["1"].asValueMap()["bought"], Value(true));
+        EXPECT_EQ(disk["stored_compet"].asValueMap()["id"], Value(7));
+        ValueMap& tracks = disk["tracks"].asValueMap();
+        EXPECT_EQ(tracks["2"].asValueMap()["bought"], Value(true));
+        EXPECT_EQ(GhostPath::create(tracks["5"].asValueMap()["ghost"].asValueVector()), ghosts_.at(5));
+        EXPECT_EQ(GhostPath::create(tracks["-9"].asValueMap()["ghost"].asValueVector()), other);
+        EXPECT_EQ(tracks["12"].asValueMap().count("ghost"), 0u);  // their text is gone
+        EXPECT_EQ(tracks["-7"].asValueMap().count("ghost"), 0u);
+        EXPECT_EQ(log_.count(changeLine), 1);
+        EXPECT_EQ(log_.count("[EE]"), 1);
+
+        User& again = reload();
+        EXPECT_EQ(again.getCoins(), 253);
+        EXPECT_EQ(again.getGhostPath(5), ghosts_.at(5));
+        EXPECT_TRUE(again.getGhostPath(12).empty());
+        EXPECT_EQ(log_.count("[EE]"), 1);
+    }
 }
 
 }  // namespace
