@@ -1,7 +1,5 @@
 #include "game/app/LoadingOvl.h"
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListener.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
@@ -52,22 +50,13 @@ void LoadingOvl::hide() {
 void LoadingOvl::onEnter() {
     engine::Layer::onEnter();
     // Claim and swallow every touch, at the priority of the layout drawn on top of the screen.
-    blocker_ = engine::EventListenerTouchOneByOne::create();
-    blocker_->retain();
-    blocker_->setSwallowTouches(true);
-    blocker_->onTouchBegan = [](engine::Touch*, engine::TouchEvent*) { return true; };
-    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        blocker_, layout_ ? layout_ : this);
+    blocker_.start(layout_ ? layout_ : this);
     scheduleUpdate();
 }
 
 void LoadingOvl::onExit() {
     unscheduleUpdate();
-    if (blocker_) {
-        engine::Director::i().getEventDispatcher().removeEventListener(blocker_);
-        blocker_->release();
-        blocker_ = nullptr;
-    }
+    blocker_.stop();
     engine::Layer::onExit();
 }
 

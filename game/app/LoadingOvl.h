@@ -5,10 +5,10 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "game/app/TouchSwallower.h"
 
 namespace engine {
 class ActionTimeline;
-class EventListenerTouchOneByOne;
 }  // namespace engine
 
 namespace game {
@@ -31,7 +31,7 @@ public:
 private:
     engine::Node* layout_ = nullptr;  // the loaded layout, a child; the tree owns it
     engine::RefPtr<engine::ActionTimeline> timeline_;
-    engine::EventListenerTouchOneByOne* blocker_ = nullptr;  // registered while on screen
+    TouchSwallower blocker_;  // claims every touch while on screen
 };
 
 }  // namespace game

@@ -1,0 +1,70 @@
+#include "game/race/PauseScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/layout/ActionTimeline.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "game/race/PausePane.h"
+
+namespace game {
+
+PauseScene* PauseScene::create() {
+    return engine::createAutoreleased<PauseScene>();
+}
+
+bool PauseScene::init() {
+    if (!SceneController::init()) return false;
+    PausePaneReader::registerReader();
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    engine::Node* root = loader.createNode(kLayout);
+    if (!root) return false;
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root);
+    addChild(root);
+    pane_ = dynamic_cast<PausePane*>(root->findDescendant("nodePane"));
+    if (!pane_) {
+        engine::log("[EE] %s has no PausePane \"nodePane\"", kLayout);
+        return false;
+    }
+    pane_->configure();
+    pane_->onClick = [this](PausePane*, int tag) { onPaneClick(tag); };
+    if (engine::ActionTimeline* timeline = loader.createTimeline(kLayout)) {
+        runAction(timeline);
+        timeline->gotoFrameAndPlay(0, false);
+    }
+    return true;
+}
+
+PauseScene::~PauseScene() {
+    engine::logLine("~PauseScene DESTRUCT");
+}
+
+bool PauseScene::actionForTag(int tag, Action& action) {
+    static constexpr Action kActions[] = {Resume, Restart, Resume, Quit};
+    if (tag < 0 || tag > 3) return false;
+    action = kActions[tag];
+    return true;
+}
+
+void PauseScene::onPaneClick(int tag) {
+    Action action;
+    if (!onAction || !actionForTag(tag, action)) return;
+    engine::RefPtr<PauseScene> self(this);  // the owner removes the overlay from inside
+    ActionCallback callback = onAction;
+    callback(this, action);
+}
+
+void PauseScene::onEnter() {
+    SceneController::onEnter();
+    swallower_.start(pane_ ? static_cast<engine::Node*>(pane_) : this);
+    scheduleUpdate();  // no logic of its own; kept as the overlay's frame hook
+}
+
+void PauseScene::onExit() {
+    unscheduleUpdate();
+    swallower_.stop();
+    SceneController::onExit();
+}
+
+}  // namespace game
