@@ -187,28 +187,45 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (Impl::TargetState* state = m.find(target)) m.removeUpdate(*state, target);
 }
 
-void Scheduler::schedule(Callback fn, const void* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback fn, const void* target, float interval, const std::string& key) {
+    ScheduleDef def;
+    def.target = target;
+    def.key = key;
+    def.interval = interval;
+    schedule(std::move(fn), def);
+}
+
+void Scheduler::scheduleOnce(Callback fn, const void* target, float delay, const std::string& key) {
+    ScheduleDef def;
+    def.target = target;
+    def.key = key;
+    def.repeat = 0;
+    def.delay = delay;
+    schedule(std::move(fn), def);
+}
+
+void Scheduler::schedule(Callback fn, const ScheduleDef& def) {
     assert(fn && "schedule: function is empty");
     if (!fn) return;
     Impl& m = *impl_;
+    const void* target = def.target;
     Callback replaced;
-    if (Impl::Timer* existing = m.findTimer(target, key)) {
+    if (Impl::Timer* existing = m.findTimer(target, def.key)) {
         if (!m.walking) {
             // Outside a walk the entry is reused in place, keeping its place in the order.
             replaced = std::exchange(existing->fn, std::move(fn));
-            Impl::restart(*existing, interval, repeat, delay);
-            if (paused) existing->state->paused = true;
+            Impl::restart(*existing, def.interval, def.repeat, def.delay);
+            if (def.paused) existing->state->paused = true;
             return;  // `replaced` dies here, after the table is consistent
         }
         (void)m.removeTimer(*existing);
     }
     Impl::TargetState& state = m.targets[target];
-    if (paused) state.paused = true;
+    if (def.paused) state.paused = true;
     ++state.timers;
     auto timer = std::make_unique<Impl::Timer>(
-        Impl::Timer{target, key, std::move(fn), &state, 0, 0, 0, 0, 0, 0, false});
-    Impl::restart(*timer, interval, repeat, delay);
+        Impl::Timer{target, def.key, std::move(fn), &state, 0, 0, 0, 0, 0, 0, false});
+    Impl::restart(*timer, def.interval, def.repeat, def.delay);
     if (m.walking) {
         m.pendingTimers.push_back(std::move(timer));
         m.dirty = true;

@@ -31,19 +31,41 @@ public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
 
-    /// Calls fn every `interval` seconds (0 = every frame) for `repeat` + 1 times
-    /// (kRepeatForever = without end). The first call comes once `delay` seconds have passed
-    /// (delay 0: once `interval` has passed; both 0: the next frame). fn receives the seconds
-    /// since its previous call (since scheduling, for the first). One schedule per
-    /// (target, key): scheduling the same pair again replaces it (function, interval, repeat,
-    /// delay, and its time starts again). `paused` = true pauses the target (as pauseTarget);
-    /// false leaves the target's pause state as it is. A null fn schedules nothing.
     static constexpr unsigned kRepeatForever = ~0u;
-    void schedule(Callback fn, const void* target, float interval, unsigned repeat, float delay, bool paused,
-                  const std::string& key);
-    void schedule(Callback fn, const void* target, float interval, const std::string& key) {
-        schedule(std::move(fn), target, interval, kRepeatForever, 0, false, key);
-    }
+
+    /// How one named schedule runs: set the fields that differ from the defaults (every frame,
+    /// without end, no delay, the target's pause state untouched).
+    ///
+    ///   Scheduler::ScheduleDef def;
+    ///   def.target = this;
+    ///   def.key = "blink";
+    ///   def.interval = 0.5f;
+    ///   def.repeat = 3;
+    ///   scheduler.schedule(fn, def);
+    struct ScheduleDef {
+        /// What the schedule belongs to: any address (a node for the node's own calls). Only
+        /// compared, never dereferenced.
+        const void* target = nullptr;
+        /// One schedule per (target, key).
+        std::string key;
+        /// Seconds between calls; 0 (or less) = every frame.
+        float interval = 0;
+        /// Calls after the first: the schedule runs repeat + 1 times; kRepeatForever = without end.
+        unsigned repeat = kRepeatForever;
+        /// Seconds before the first call; 0 = once `interval` has passed (both 0: the next frame).
+        float delay = 0;
+        /// true pauses the target (as pauseTarget); false leaves its pause state as it is.
+        bool paused = false;
+    };
+
+    /// Calls fn as def says. fn receives the seconds since its previous call (since scheduling,
+    /// for the first). Scheduling the same (target, key) again replaces it (function, interval,
+    /// repeat, delay, and its time starts again). A null fn schedules nothing.
+    void schedule(Callback fn, const ScheduleDef& def);
+    /// Short form: every `interval` seconds (0 = every frame), without end.
+    void schedule(Callback fn, const void* target, float interval, const std::string& key);
+    /// Short form: once, `delay` seconds from now (0 = the next frame).
+    void scheduleOnce(Callback fn, const void* target, float delay, const std::string& key);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     /// Removes the per-frame update and every named schedule of the target, and forgets its

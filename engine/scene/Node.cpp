@@ -292,12 +292,22 @@ void Node::unscheduleUpdate() {
 }
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
-    Director::i().getScheduler().schedule(std::move(fn), this, interval, Scheduler::kRepeatForever, 0,
-                                          !running_, key);
+    Scheduler::ScheduleDef def;
+    def.target = this;
+    def.key = key;
+    def.interval = interval;
+    def.paused = !running_;
+    Director::i().getScheduler().schedule(std::move(fn), def);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    Director::i().getScheduler().schedule(std::move(fn), this, 0, 0, delay, !running_, key);
+    Scheduler::ScheduleDef def;
+    def.target = this;
+    def.key = key;
+    def.repeat = 0;
+    def.delay = delay;
+    def.paused = !running_;
+    Director::i().getScheduler().schedule(std::move(fn), def);
 }
 
 void Node::unschedule(const std::string& key) {

@@ -53,16 +53,44 @@ TEST_F(SchedulerTest, CallsOnTheFramesThatIntervalRepeatAndDelayGive) {
     for (const TimingCase& c : cases) {
         calls.clear();
         frame = 0;
-        scheduler.schedule(recorder(), &targetA, c.interval, c.repeat, c.delay, false, "t");
+        Scheduler::ScheduleDef def;
+        def.target = &targetA;
+        def.key = "t";
+        def.interval = c.interval;
+        def.repeat = c.repeat;
+        def.delay = c.delay;
+        scheduler.schedule(recorder(), def);
         runFrames(90);
         EXPECT_EQ(calls, c.frames) << c.what;
         scheduler.unscheduleAllForTarget(&targetA);
     }
 }
 
+TEST_F(SchedulerTest, ShortFormsAndThePausedField) {
+    scheduler.scheduleOnce(recorder(), &targetA, 0.5f, "once");
+    scheduler.schedule(recorder(), &targetB, 1.0f, "every");
+    runFrames(120);
+    EXPECT_EQ(calls, (std::vector<int>{30, 60, 120})) << "once at 0.5 s; every second";
+    EXPECT_FALSE(scheduler.isScheduled("once", &targetA));
+    EXPECT_TRUE(scheduler.isScheduled("every", &targetB));
+
+    Scheduler::ScheduleDef def;
+    def.target = &targetA;
+    def.key = "held";
+    def.paused = true;
+    scheduler.schedule(recorder(), def);
+    EXPECT_TRUE(scheduler.isTargetPaused(&targetA));
+}
+
 TEST_F(SchedulerTest, PassesTheTimeSinceThePreviousCall) {
     std::vector<float> dts;
-    scheduler.schedule([&](float dt) { dts.push_back(dt); }, &targetA, 0.5f, 1, 0.25f, false, "t");
+    Scheduler::ScheduleDef def;
+    def.target = &targetA;
+    def.key = "t";
+    def.interval = 0.5f;
+    def.repeat = 1;
+    def.delay = 0.25f;
+    scheduler.schedule([&](float dt) { dts.push_back(dt); }, def);
     runFrames(60);
     ASSERT_EQ(dts.size(), 2u);
     EXPECT_NEAR(dts[0], 0.25f, 1e-5);
