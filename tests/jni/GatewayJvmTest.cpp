@@ -47,6 +47,23 @@ TEST_F(GatewayJvm, ReadsAndroidIdFromAThreadTheVmHasNotSeen) {
     EXPECT_EQ(id, "b1c2");
 }
 
+// The kept context is replaced on Java's thread while the game reads it on its own; run under
+// ThreadSanitizer, an unguarded read shows here.
+TEST_F(GatewayJvm, ReplacingTheContextWhileAnotherThreadReadsIt) {
+    const engine::GlobalRef<jobject> a(env(), jvmtest::newTestContext("aaaa").get());
+    const engine::GlobalRef<jobject> b(env(), jvmtest::newTestContext("bbbb").get());
+    Gateway::initialize(env(), a.get());
+    std::thread java([&] {
+        JNIEnv* own = engine::JniBridge::env();
+        for (int k = 0; k < 200; ++k) Gateway::initialize(own, (k % 2 ? a : b).get());
+    });
+    for (int k = 0; k < 200; ++k) {
+        const std::string id = Gateway::getDeviceId();
+        EXPECT_TRUE(id == "aaaa" || id == "bbbb") << id;
+    }
+    java.join();
+}
+
 struct FailureCase {
     const char* name;
     const char* androidId;
