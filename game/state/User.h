@@ -238,7 +238,8 @@ public:
     /// True for a signed-in player whose stored competition has ended (now >= end).
     bool checkStoredCompet() const;
     /// Removes "stored_compet" without saving; the next save writes the removal.
-    void ClearCompet();
+    /// The capital C is the name the profile's callers know it by; kept against the naming rule.
+    void ClearCompet();  // NOLINT(readability-identifier-naming)
 
     // ---- 6. Persistence ---------------------------------------------------------------------
     /// Queues a write of the whole profile and returns at once (ProfileFile::save(): a compact
