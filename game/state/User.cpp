@@ -486,9 +486,11 @@ void User::setMoral(float moral) {
     pushCurrentChar();
 }
 
-bool User::advanceCount(const std::string& countKey, int threshold, bool exact, void (User::*increment)()) {
+bool User::advanceCount(const std::string& countKey, int threshold, void (User::*increment)()) {
     const int64_t next = static_cast<int64_t>(seededInt(countKey)) + 1;
-    const bool trained = exact ? next == threshold : next >= threshold;
+    // "At least" for every skill: the threshold moves with the morale bonus, so a count can be
+    // past it, and equality would then never be met again.
+    const bool trained = next >= threshold;
     if (trained) {
         (this->*increment)();
         setCharValue(countKey, Value(0));
@@ -499,15 +501,15 @@ bool User::advanceCount(const std::string& countKey, int threshold, bool exact, 
 }
 
 bool User::advanceEndurCount() {
-    return advanceCount("endur_count", getEndur(false) * kTrainingStepsPerPoint, false, &User::incEndur);
+    return advanceCount("endur_count", getEndur(false) * kTrainingStepsPerPoint, &User::incEndur);
 }
 
 bool User::advanceBreathCount() {
-    return advanceCount("breath_count", getBreath(false) * kTrainingStepsPerPoint, false, &User::incBreath);
+    return advanceCount("breath_count", getBreath(false) * kTrainingStepsPerPoint, &User::incBreath);
 }
 
 bool User::advanceSpeedCount() {
-    return advanceCount("speed_count", getSpeed(false) * kTrainingStepsPerPoint, true, &User::incSpeed);
+    return advanceCount("speed_count", getSpeed(false) * kTrainingStepsPerPoint, &User::incSpeed);
 }
 
 // ---- 5. Defaults, tracks, ghosts, competition -------------------------------------------------

@@ -204,8 +204,10 @@ public:
     /// Each engagement of the breath hold: count + 1 >= getBreath(false) * 15 runs incBreath()
     /// and restarts the count at 0; otherwise count + 1 is stored.
     bool advanceBreathCount();
-    /// Each counted push release: count + 1 == getSpeed(false) * 15 (equality) runs incSpeed()
-    /// and restarts the count at 0; otherwise count + 1 is stored.
+    /// Each counted push release: count + 1 >= getSpeed(false) * 15 runs incSpeed() and
+    /// restarts the count at 0; otherwise count + 1 is stored. "At least", like the other two:
+    /// the threshold falls with the morale bonus, and a count left past it by equality would
+    /// never train speed again.
     bool advanceSpeedCount();
 
     // ---- 5. Physics defaults, tracks, ghosts, competition -----------------------------------
@@ -258,7 +260,7 @@ private:
     int seededInt(const std::string& key);
     float seededFloat(const std::string& key);
     void setCharValue(const std::string& key, engine::Value value);
-    bool advanceCount(const std::string& countKey, int threshold, bool exact, void (User::*increment)());
+    bool advanceCount(const std::string& countKey, int threshold, void (User::*increment)());
     void incSkill(const std::string& key, int max);
     void pushCurrentChar();
 

@@ -279,11 +279,10 @@ TEST_F(UserSaveProgressionTest, TrainingCountersCompleteAtFifteenStepsPerPoint) 
         const char* skill;
         const char* count;
         bool (User::*advance)();
-        bool exact;
     };
-    const Trainer trainers[] = {{"endur", "endur_count", &User::advanceEndurCount, false},
-                                {"breath", "breath_count", &User::advanceBreathCount, false},
-                                {"speed", "speed_count", &User::advanceSpeedCount, true}};
+    const Trainer trainers[] = {{"endur", "endur_count", &User::advanceEndurCount},
+                                {"breath", "breath_count", &User::advanceBreathCount},
+                                {"speed", "speed_count", &User::advanceSpeedCount}};
     for (const Trainer& t : trainers) {
         SCOPED_TRACE(t.skill);
         setChar(1, 1, 1, 0.3f, 0, 0, 0);  // skill 1 + morale bonus 1: 30 steps
@@ -296,10 +295,12 @@ TEST_F(UserSaveProgressionTest, TrainingCountersCompleteAtFifteenStepsPerPoint) 
         EXPECT_EQ(User::getIntValue(u.getChar(0), t.count, -1), 0);
         EXPECT_EQ(pushCount("char"), 1);
 
-        // Past the threshold (the morale bonus fell): the first two complete, speed needs equality.
+        // Past the threshold, as when the morale bonus falls under a count: the next step
+        // completes (speed too; with equality it would never train again).
         u.getChar(0)[t.count] = Value(100);
-        EXPECT_EQ((u.*t.advance)(), !t.exact);
-        EXPECT_EQ(User::getIntValue(u.getChar(0), t.count, -1), t.exact ? 101 : 0);
+        EXPECT_TRUE((u.*t.advance)());
+        EXPECT_EQ(User::getIntValue(u.getChar(0), t.skill, -1), 3);
+        EXPECT_EQ(User::getIntValue(u.getChar(0), t.count, -1), 0);
     }
 }
 
