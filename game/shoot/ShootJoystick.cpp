@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
 
 namespace game {
@@ -58,28 +56,13 @@ void ShootJoystick::touchesEnded(const std::vector<engine::Touch*>& touches) {
 
 void ShootJoystick::onEnter() {
     engine::Node::onEnter();
-    if (listener_) return;
-    listener_ = engine::EventListenerTouchAllAtOnce::create();
-    listener_->retain();
-    listener_->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::TouchEvent*) {
-        touchesBegan(t);
-    };
-    listener_->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::TouchEvent*) {
-        touchesMoved(t);
-    };
-    // A cancelled touch (the platform took it away) lets the knob go as a lifted finger does.
-    auto ended = [this](const std::vector<engine::Touch*>& t, engine::TouchEvent*) { touchesEnded(t); };
-    listener_->onTouchesEnded = ended;
-    listener_->onTouchesCancelled = ended;
-    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
+    touches_.start(
+        this, [this](const auto& t) { touchesBegan(t); }, [this](const auto& t) { touchesMoved(t); },
+        [this](const auto& t) { touchesEnded(t); });
 }
 
 void ShootJoystick::onExit() {
-    if (listener_) {
-        engine::Director::i().getEventDispatcher().removeEventListener(listener_);
-        listener_->release();
-        listener_ = nullptr;
-    }
+    touches_.stop();
     engine::Node::onExit();
 }
 

@@ -16,10 +16,10 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "game/app/AllTouches.h"
 #include "game/app/WidgetReader.h"
 
 namespace engine {
-class EventListenerTouchAllAtOnce;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -67,7 +67,7 @@ private:
     engine::Vec2 touchStart_;
     engine::Vec2 knobHome_;
     int touchId_ = -1;
-    engine::EventListenerTouchAllAtOnce* listener_ = nullptr;  // registered while on screen
+    AllTouches touches_;  // listening while on screen
 };
 
 class ShootJoystickReader : public WidgetReader<ShootJoystick, ShootJoystickReader> {

@@ -36,6 +36,8 @@ protected:
         run().touchUp(p, id);
         run().runFrames(1);
     }
+    /// Down and up at once, a frame each.
+    void tapAt(engine::Vec2 p, int id = 0) { run().tap(p, id); }
 };
 
 }  // namespace rangetest
