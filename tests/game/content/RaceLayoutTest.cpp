@@ -1,0 +1,362 @@
+// The layouts of the race, the range and their overlays, as built into res/csd/: every child
+// the code looks up is there, under the parent the code looks in, of the class the code
+// expects; every animation the code plays is in the file's timeline; the timelines that run
+// on a node of another layout (the force control, the wind flag) find their nodes there; and
+// every file loads through the engine's loader.
+//
+// The names are read from the files as written (class and name attributes), so the check
+// does not depend on which game readers are registered. A class a game widget brings its
+// own reader for is written as the widget's class name ("TrackMap" for "TrackMapReader").
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Plist.h"
+#include "engine/layout/ActionTimeline.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Node.h"
+#include "tests/support/Headless.h"
+
+namespace {
+
+const std::string kRes = FROSTVALE_RES_DIR;
+
+/// One name the code looks up: a chain of names from the root ("nodeEndur/sprInd") and the
+/// class its node must have (empty: any class).
+struct Child {
+    const char* path;
+    const char* cls;
+};
+
+struct LayoutContract {
+    std::string file;
+    std::vector<Child> children;
+    std::vector<const char*> animations;
+};
+
+std::vector<LayoutContract> contracts() {
+    std::vector<LayoutContract> out = {
+        {"csd/Track/TrackScene.csb",
+         {{"butPause", "Button"},
+          {"nodeCoins", "TrackCoins"},
+          {"nodeCoins/txtVal", "Label"},
+          {"nodeEndur", "TrackEndur"},
+          {"nodeEndur/sprInd", "Sprite"},
+          {"nodeEndur/butAdd", "Button"},
+          {"nodeTimer", "TrackTimer"},
+          {"nodeTimer/txtMin", "Label"},
+          {"nodeTimer/txtSec", "Label"},
+          {"nodeLoop", "TrackLoop"},
+          {"nodeLoop/txtLoop", "Label"},
+          {"nodeJoystick", "ShootJoystick"},
+          {"nodeJoystick/sprCtrl", "Sprite"},
+          {"nodeForceCtrl", "TrackForceCtrl"},
+          {"map", "TrackMap"},
+          {"map/nodeActor", ""},
+          {"sprWrongWay", "Sprite"},
+          {"txtLinearVelocity", "Label"},
+          {"txtLinearSpeed", "Label"},
+          {"txtGameState", "Label"},
+          {"txtGameLoops", "Label"},
+          {"txtWrongWay", "Label"},
+          {"butFinish", "Button"}},
+         {}},
+        {"csd/Track/TrackStart.csb", {{"txtVal", "Label"}, {"txtGo", "Label"}, {"sprRing", "Sprite"}}, {}},
+        {"csd/Track/TrackForceCtrl.csb", {}, {"animUp", "animDown"}},
+        {"csd/Track/Ghost.csb", {}, {"animForw"}},
+        {"csd/Track/Bonus/TrackBonus2.csb", {}, {"anim"}},
+        {"csd/Track/PauseScene.csb",
+         {{"nodePane", "PausePane"},
+          {"nodePane/butClose", "Button"},
+          {"nodePane/butRestart", "Button"},
+          {"nodePane/butResume", "Button"},
+          {"nodePane/butQuit", "Button"}},
+         {}},
+        {"csd/Shoot/ShootScene.csb",
+         {{"butPause", "Button"},
+          {"nodeCenterTop", ""},
+          {"nodeCenterTop/nodeTimer", "TrackTimer"},
+          {"nodeCenterTop/nodeTimer/txtMin", "Label"},
+          {"nodeCenterTop/nodeTimer/txtSec", "Label"},
+          {"nodeCenter", ""},
+          {"nodeCenter/nodeTargets", "ShootTargets"},
+          {"nodeCenter/nodeTargets/sprTarg0", "Sprite"},
+          {"nodeCenter/nodeTargets/sprTarg1", "Sprite"},
+          {"nodeCenter/nodeTargets/sprTarg2", "Sprite"},
+          {"nodeCenter/nodeTargets/sprTarg3", "Sprite"},
+          {"nodeCenter/nodeTargets/sprTarg4", "Sprite"},
+          {"nodeCenter/nodeGun", "ShootGun"},
+          {"nodeBullets", "ShootBullets"},
+          {"nodeBullets/txtBullsCnt", "Label"},
+          {"nodeJoystick", "ShootJoystick"},
+          {"nodeJoystick/sprCtrl", "Sprite"},
+          {"nodeFireCtrl", "ShootFireCtrl"},
+          {"nodeFireCtrl/nodeBreath", "ShootBreath"},
+          {"nodeFireCtrl/nodeBreath/sprBulb0", "Sprite"},
+          {"nodeFireCtrl/sprBreathNorm", "Sprite"},
+          {"nodeFireCtrl/sprBreathHigh", "Sprite"},
+          {"nodeFireCtrl/sprFireNorm", "Sprite"},
+          {"nodeFireCtrl/sprFireHigh", "Sprite"},
+          {"nodeFlag", "ShootFlag"}},
+         {}},
+        {"csd/Shoot/ShootFlag.csb", {}, {"animL0", "animL1", "animR0", "animR1"}},
+        {"csd/Result/RestrainScene.csb",
+         {{"nodePane", "RestrainPane"},
+          {"nodePane/butClose", "Button"},
+          {"nodePane/butRestart", "Button"},
+          {"nodePane/butResume", "Button"},
+          {"nodePane/butQuit", "Button"},
+          {"nodePane/sprTarg0", "Sprite"},
+          {"nodePane/sprTarg1", "Sprite"},
+          {"nodePane/sprTarg2", "Sprite"},
+          {"nodePane/sprTarg3", "Sprite"},
+          {"nodePane/sprTarg4", "Sprite"},
+          {"nodePane/txtCoinsVal", "Label"},
+          {"nodePane/txtTimeSec", "Label"},
+          {"nodePane/txtTimeMin", "Label"}},
+         {}},
+        {"csd/Result/ResultScene.csb",
+         {{"nodePane", "ResultPane"},
+          {"nodePane/butClose", "Button"},
+          {"nodePane/butRating", "Button"},
+          {"nodePane/butRestart", "Button"},
+          {"nodePane/butQuit", "Button"},
+          {"nodePane/txtCoinsVal", "Label"},
+          {"nodePane/txtTimeVal", "Label"},
+          {"nodePane/txtShootVal", "Label"},
+          {"nodePane/txtName", "Label"},
+          {"nodePane/txtPlaceVal", "Label"}},
+         {}},
+        {"csd/Tip/TipScene.csb",
+         {{"nodePane", "TipPane"},
+          {"nodePane/txtValue", "Label"},
+          {"nodePane/txtTitle", "Label"},
+          {"nodePane/butClose", "Button"},
+          {"nodePane/butGo", "Button"}},
+         {}},
+        {"csd/SettingsScene.csb",
+         {{"paneSettings", "SettingsPane"},
+          {"paneSettings/butClose", "Button"},
+          {"paneSettings/logoutBtn", "Button"},
+          {"paneSettings/butIndMusic", "Button"},
+          {"paneSettings/butIndFx", "Button"},
+          {"paneSettings/butIndQuest", "Button"},
+          {"paneSettings/sprIndMusicOn", "Sprite"},
+          {"paneSettings/sprIndMusicOff", "Sprite"},
+          {"paneSettings/sprIndFxOn", "Sprite"},
+          {"paneSettings/sprIndFxOff", "Sprite"},
+          {"paneSettings/sprIndQuestOn", "Sprite"},
+          {"paneSettings/sprIndQuestOff", "Sprite"}},
+         {}},
+    };
+    return out;
+}
+
+/// The number of characters of the shipped catalogue (each needs its skier's layout).
+size_t characterCount() {
+    auto text = engine::FileUtils::readFile(kRes + "/data/characters.plist");
+    if (!text) return 0;
+    engine::ValueMap root = engine::plist::parseMap(*text, "characters.plist").value_or(engine::ValueMap());
+    auto it = root.find("list");
+    return it != root.end() && it->second.getType() == engine::Value::Type::Vector
+               ? it->second.asValueVector().size()
+               : 0;
+}
+
+class RaceLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldRoot_ = engine::FileUtils::i().assetRoot();
+        oldPaths_ = engine::FileUtils::i().searchPaths();
+        engine::FileUtils::i().setAssetRoot(kRes + "/");
+        engine::FileUtils::i().setSearchPaths({});
+        engine::LayoutLoader::i().purgeCache();
+    }
+    void TearDown() override {
+        run_.runFrames(1);  // drains the pool while the director lives
+        engine::FileUtils::i().setAssetRoot(oldRoot_);
+        engine::FileUtils::i().setSearchPaths(oldPaths_);
+    }
+
+    /// The root <node> of a layout file, or an empty node (with a failure) when it is not one.
+    pugi::xml_node rootOf(pugi::xml_document& doc, const std::string& file) {
+        if (!doc.load_file((kRes + "/" + file).c_str())) {
+            ADD_FAILURE() << file << " is missing or not well-formed";
+            return {};
+        }
+        return doc.child("layout").child("node");
+    }
+
+    static pugi::xml_node childNamed(pugi::xml_node parent, const std::string& name) {
+        for (pugi::xml_node n : parent.children("node")) {
+            if (name == n.attribute("name").value()) return n;
+        }
+        return {};
+    }
+
+    /// The node at a chain of names below `from`, or an empty node.
+    static pugi::xml_node at(pugi::xml_node from, const std::string& path) {
+        size_t begin = 0;
+        while (from && begin <= path.size()) {
+            size_t end = path.find('/', begin);
+            if (end == std::string::npos) end = path.size();
+            from = childNamed(from, path.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return from;
+    }
+
+    static std::vector<std::string> animationsOf(pugi::xml_document& doc) {
+        std::vector<std::string> out;
+        for (pugi::xml_node a : doc.child("layout").child("timeline").children("animation")) {
+            out.emplace_back(a.attribute("name").value());
+        }
+        return out;
+    }
+
+    /// Every track of the file's timeline finds its node below `target` (by path from it, or
+    /// by a single name anywhere below it, as the timeline looks nodes up).
+    void expectTracksResolveIn(const std::string& timelineFile, pugi::xml_node target,
+                               const std::string& where) {
+        pugi::xml_document doc;
+        if (!doc.load_file((kRes + "/" + timelineFile).c_str())) {
+            ADD_FAILURE() << timelineFile;
+            return;
+        }
+        int tracks = 0;
+        for (pugi::xml_node t : doc.child("layout").child("timeline").children("track")) {
+            ++tracks;
+            std::string path = t.attribute("node").value();
+            bool found = at(target, path) ||
+                         (path.find('/') == std::string::npos && target.find_node([&](pugi::xml_node n) {
+                             return std::string(n.name()) == "node" && path == n.attribute("name").value();
+                         }));
+            EXPECT_TRUE(found) << timelineFile << " animates \"" << path << "\", which " << where << " lacks";
+        }
+        EXPECT_GT(tracks, 0) << timelineFile;
+    }
+
+    testsupport::Headless run_;
+
+private:
+    std::string oldRoot_;
+    std::vector<std::string> oldPaths_;
+};
+
+TEST_F(RaceLayout, EveryNameTheCodeLooksUpIsThereWithItsClass) {
+    for (const LayoutContract& c : contracts()) {
+        pugi::xml_document doc;
+        pugi::xml_node root = rootOf(doc, c.file);
+        if (!root) continue;
+        for (const Child& child : c.children) {
+            pugi::xml_node n = at(root, child.path);
+            if (!n) {
+                ADD_FAILURE() << c.file << " has no \"" << child.path << "\"";
+                continue;
+            }
+            if (*child.cls) {
+                EXPECT_STREQ(n.attribute("class").value(), child.cls) << c.file << " " << child.path;
+            }
+        }
+        std::vector<std::string> animations = animationsOf(doc);
+        for (const char* a : c.animations) {
+            EXPECT_NE(std::find(animations.begin(), animations.end(), a), animations.end())
+                << c.file << " has no animation \"" << a << "\"";
+        }
+    }
+}
+
+TEST_F(RaceLayout, EveryCharacterHasASkierThatSkates) {
+    size_t characters = characterCount();
+    ASSERT_GE(characters, 4u);
+    for (size_t i = 0; i < characters; ++i) {
+        std::string file = "csd/Track/TrackActor" + std::to_string(i) + ".csb";
+        pugi::xml_document doc;
+        pugi::xml_node root = rootOf(doc, file);
+        ASSERT_TRUE(root) << file;
+        EXPECT_STREQ(root.attribute("class").value(), "TrackActor") << file;
+        std::vector<std::string> animations = animationsOf(doc);
+        EXPECT_NE(std::find(animations.begin(), animations.end(), "animForw"), animations.end()) << file;
+    }
+    for (const char* file :
+         {"csd/Track/Ghost.csb", "csd/Track/Bonus/TrackBonus2.csb", "csd/Track/TrackStart.csb"}) {
+        pugi::xml_document doc;
+        pugi::xml_node root = rootOf(doc, file);
+        ASSERT_TRUE(root) << file;
+        std::string expected = std::string(file).find("Ghost") != std::string::npos   ? "Ghost"
+                               : std::string(file).find("Bonus") != std::string::npos ? "TrackBonus"
+                                                                                      : "TrackStart";
+        EXPECT_EQ(root.attribute("class").value(), expected)
+            << file << ": the code takes the root as its widget";
+    }
+}
+
+// The stride moves the skis in turn: a frame of the stride differs from the rest pose, and the
+// stride ends where it began, so a skier who stops pushing stands still in the rest pose.
+TEST_F(RaceLayout, TheStrideLeavesTheRestPoseAndComesBackToIt) {
+    for (const char* file : {"csd/Track/TrackActor0.csb", "csd/Track/Ghost.csb"}) {
+        engine::Node* actor = engine::LayoutLoader::i().createNode(file);
+        ASSERT_NE(actor, nullptr) << file;
+        actor->retain();
+        engine::Node* ski = actor->findDescendant("sprSkiL");
+        ASSERT_NE(ski, nullptr) << file;
+        engine::ActionTimeline* timeline = engine::LayoutLoader::i().createTimeline(file);
+        ASSERT_NE(timeline, nullptr) << file;
+        timeline->startWithTarget(actor);
+        timeline->play("animForw", false);
+        const float restRotation = ski->getRotation();
+        bool moved = false;
+        for (int frame = 0; frame < 2 * timeline->getDuration() && timeline->isPlaying(); ++frame) {
+            timeline->step(1.0f / 60);
+            moved = moved || ski->getRotation() != restRotation;
+        }
+        EXPECT_TRUE(moved) << file;
+        EXPECT_FALSE(timeline->isPlaying()) << file << ": animForw is played once at a time";
+        EXPECT_EQ(ski->getRotation(), restRotation) << file;
+        actor->release();
+    }
+}
+
+// Timelines that run on a node of another layout find their nodes there.
+TEST_F(RaceLayout, ForeignTimelinesFindTheirNodes) {
+    pugi::xml_document race;
+    pugi::xml_node raceRoot = rootOf(race, "csd/Track/TrackScene.csb");
+    ASSERT_TRUE(raceRoot);
+    expectTracksResolveIn("csd/Track/TrackForceCtrl.csb", at(raceRoot, "nodeForceCtrl"),
+                          "TrackScene.csb's nodeForceCtrl");
+    pugi::xml_document range;
+    pugi::xml_node rangeRoot = rootOf(range, "csd/Shoot/ShootScene.csb");
+    ASSERT_TRUE(rangeRoot);
+    expectTracksResolveIn("csd/Shoot/ShootFlag.csb", at(rangeRoot, "nodeFlag"), "ShootScene.csb's nodeFlag");
+}
+
+// The joysticks report the knob's position as its offset: the knob rests at the origin.
+TEST_F(RaceLayout, JoystickKnobsRestAtTheOrigin) {
+    for (const char* file : {"csd/Track/TrackScene.csb", "csd/Shoot/ShootScene.csb"}) {
+        pugi::xml_document doc;
+        pugi::xml_node knob = at(rootOf(doc, file), "nodeJoystick/sprCtrl");
+        ASSERT_TRUE(knob) << file;
+        std::string pos = knob.attribute("pos").value();
+        EXPECT_TRUE(pos.empty() || pos == "0,0") << file << ": sprCtrl at " << pos;
+    }
+}
+
+TEST_F(RaceLayout, EveryFileLoadsWithItsTimeline) {
+    std::vector<std::string> files;
+    for (const LayoutContract& c : contracts()) files.push_back(c.file);
+    for (size_t i = 0; i < characterCount(); ++i)
+        files.push_back("csd/Track/TrackActor" + std::to_string(i) + ".csb");
+    for (const std::string& file : files) {
+        engine::Node* root = engine::LayoutLoader::i().createNode(file);
+        EXPECT_NE(root, nullptr) << file;
+        EXPECT_NE(engine::LayoutLoader::i().createTimeline(file), nullptr) << file;
+    }
+}
+
+}  // namespace
