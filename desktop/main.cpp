@@ -22,6 +22,7 @@
 #include "desktop/DialogOverlay.h"
 #include "desktop/FrameLoop.h"
 #include "desktop/OffscreenView.h"
+#include "desktop/PlatformScope.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
@@ -104,7 +105,7 @@ bool launch(game::GameApp& app) {
 }
 
 // The window: the game runs until the window is closed.
-int runWindow(Clock::time_point start) {
+int runWindow(desktop::PlatformScope& platform, Clock::time_point start) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::log("[EE] Can't start the video: %s (a display is needed to play)", SDL_GetError());
         return 1;
@@ -130,16 +131,13 @@ int runWindow(Clock::time_point start) {
                 engine::log("[EE] The game did not open the desktop window");
             }
         }
-        engine::Director::i().end();
-        engine::Director::i().setView(nullptr);  // the window closes before the video stops
+        platform.close();  // sound, fonts, then the window and the video, while the game exists
     }
-    engine::View::setFactory(nullptr);
-    SDL_Quit();
     return status;
 }
 
 // No display: the first frames are drawn offscreen and the last one is written to a file.
-int runHeadless(const Arguments& args, Clock::time_point start) {
+int runHeadless(desktop::PlatformScope& platform, const Arguments& args, Clock::time_point start) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::View::setFactory(
         desktop::OffscreenView::factory(engine::Size(960, 640), desktop::OffscreenView::Drawing::OnRequest));
@@ -159,11 +157,8 @@ int runHeadless(const Arguments& args, Clock::time_point start) {
                 status = 0;
             }
         }
-        engine::Director::i().end();
-        engine::Director::i().setView(nullptr);
+        platform.close();
     }
-    engine::View::setFactory(nullptr);
-    SDL_Quit();
     return status;
 }
 
@@ -186,5 +181,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frostvale: %s\n", error.c_str());
         return 1;
     }
-    return args.shot.empty() ? runWindow(start) : runHeadless(args, start);
+    desktop::PlatformScope platform;
+    return args.shot.empty() ? runWindow(platform, start) : runHeadless(platform, args, start);
 }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/MixerState.h"
 #include "engine/base/FileUtils.h"
@@ -13,6 +15,12 @@ namespace {
 
 // True while some System has the mixer's single device open. Main thread only, like every call.
 bool g_deviceOpen = false;
+
+// Every System that exists, for releaseAll. Main thread only.
+std::vector<System*>& liveSystems() {
+    static auto* systems = new std::vector<System*>;  // never destroyed: read at exit
+    return *systems;
+}
 
 constexpr std::string_view kAssetPrefix = "file:///android_asset/";
 constexpr Mode kKnownModes = kLoopOff | kLoopNormal | kCreateStream;
@@ -43,10 +51,24 @@ std::string resolvePath(const std::string& path) {
 
 }  // namespace
 
-System::System() : state_(std::make_shared<detail::MixerState>()) {}
+System::System() : state_(std::make_shared<detail::MixerState>()) {
+    liveSystems().push_back(this);
+}
 
 System::~System() {
     (void)release();
+    std::vector<System*>& systems = liveSystems();
+    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
+}
+
+int System::releaseAll() {
+    int released = 0;
+    for (System* system : liveSystems()) {
+        if (!system->state_) continue;
+        (void)system->release();
+        ++released;
+    }
+    return released;
 }
 
 Result System::create(std::unique_ptr<System>& out) {

@@ -96,6 +96,12 @@ public:
     /// system returns InvalidHandle (a second release() too); destroy it afterwards.
     [[nodiscard]] Result release();
 
+    /// Releases every System that still exists, whoever owns it: the platform's shutdown calls
+    /// it before the video and SDL stop, so that an owner that lives until the process ends
+    /// (the game's sound player) makes no call into the audio library afterwards. Their later
+    /// calls return InvalidHandle. Returns how many were still unreleased.
+    static int releaseAll();
+
 private:
     System();
 

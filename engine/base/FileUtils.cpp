@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace engine {
 namespace {
@@ -52,8 +53,7 @@ std::string tempNameBeside(const std::string& path) {
 }  // namespace
 
 FileUtils& FileUtils::i() {
-    static FileUtils instance;
-    return instance;
+    return Singleton<FileUtils>::get();
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {

@@ -1,10 +1,11 @@
 #include "engine/base/MainQueue.h"
 
+#include "engine/base/Singleton.h"
+
 namespace engine {
 
 MainQueue& MainQueue::i() {
-    static MainQueue* queue = new MainQueue;  // never destroyed: workers may post during exit
-    return *queue;
+    return Singleton<MainQueue>::get();  // never destroyed: workers may post during exit
 }
 
 void MainQueue::post(std::function<void()> fn) {

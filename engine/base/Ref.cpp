@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/base/Singleton.h"
+
 namespace engine {
 
 Ref::~Ref() = default;
@@ -19,8 +21,7 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::i() {
-    static AutoreleasePool pool;
-    return pool;
+    return Singleton<AutoreleasePool>::get();
 }
 
 void AutoreleasePool::drain() {

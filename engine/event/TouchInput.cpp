@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/base/Singleton.h"
 #include "engine/event/EventDispatcher.h"
 
 namespace engine {
 
 TouchInput& TouchInput::i() {
-    static TouchInput input;
-    return input;
+    return Singleton<TouchInput>::get();
 }
 
 void TouchInput::touchBegan(int id, Vec2 location) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutFile.h"
 #include "engine/layout/LayoutRule.h"
@@ -84,8 +85,7 @@ void NodeReader::setPropsWithFlatBuffers(Node* node, const LayoutRecord& r) {
 // --- LayoutLoader -------------------------------------------------------------------------
 
 LayoutLoader& LayoutLoader::i() {
-    static LayoutLoader loader;
-    return loader;
+    return Singleton<LayoutLoader>::get();
 }
 
 LayoutLoader::LayoutLoader() {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 namespace engine {
 
 class ActionTimeline;
@@ -42,6 +44,7 @@ public:
     void purgeCache();
 
 private:
+    friend class Singleton<LayoutLoader>;
     LayoutLoader();
     std::shared_ptr<const LayoutFile> load(const std::string& file);
     Node* build(const struct LayoutRecord& record, NodeReader** readerOut);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace engine {
 namespace {
@@ -482,33 +483,23 @@ bool HttpRequestHandle::pending() const {
 
 // ---- HttpClient ----
 
-namespace {
-std::unique_ptr<HttpClient>& sharedClient() {
-    static auto* client = new std::unique_ptr<HttpClient>;  // never destroyed
-    return *client;
-}
-}  // namespace
-
 HttpClient& HttpClient::i() {
-    auto& client = sharedClient();
-    if (!client) {
-        client = std::make_unique<HttpClient>();
-        // Registered after curl (and its TLS library) set up their own exit handlers, so the
-        // worker is stopped before they tear down what it may be using.
-        static const bool registered = std::atexit(stopAtExit) == 0;
-        (void)registered;
-    }
-    return *client;
+    HttpClient& client = Singleton<HttpClient>::get();
+    // Registered after curl (and its TLS library) set up their own exit handlers, so the
+    // worker is stopped before they tear down what it may be using.
+    static const bool registered = std::atexit(stopAtExit) == 0;
+    (void)registered;
+    return client;
 }
 
 void HttpClient::resetForTests() {
-    sharedClient().reset();
+    Singleton<HttpClient>::resetForTests();
 }
 
 void HttpClient::stopAtExit() {
     // Only the worker: callbacks stay as they are, since destroying what they capture this
     // late could touch objects already gone.
-    if (auto& client = sharedClient()) client->core_->stopWorker();
+    if (Singleton<HttpClient>::exists()) Singleton<HttpClient>::get().core_->stopWorker();
 }
 
 HttpClient::HttpClient(MainQueue& deliverTo) : core_(std::make_shared<HttpClientCore>(deliverTo)) {

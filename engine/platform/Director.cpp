@@ -5,6 +5,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/MainQueue.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Scheduler.h"
@@ -15,9 +16,6 @@
 
 namespace engine {
 namespace {
-
-// Never destroyed: nodes released during exit still reach the director from their destructors.
-Director* g_director = nullptr;
 
 TransitionScene* asTransition(Scene* scene) {
     return dynamic_cast<TransitionScene*>(scene);
@@ -89,8 +87,7 @@ struct Director::Impl {
 };
 
 Director& Director::i() {
-    if (!g_director) g_director = new Director;
-    return *g_director;
+    return Singleton<Director>::get();
 }
 
 void Director::resetForTests() {
@@ -109,9 +106,9 @@ void Director::resetForTests() {
     }
     AutoreleasePool::i().drain();
     TouchInput::i().reset();
-    Director* fresh = new Director;
-    g_director = fresh;
-    delete &old;
+    // What the old director still holds (its view) may reach Director::i() while it goes, and
+    // finds the fresh one.
+    Singleton<Director>::resetForTests();
 }
 
 Director::Director() : impl_(std::make_unique<Impl>()) {}

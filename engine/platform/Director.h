@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 
 namespace engine {
 
@@ -128,7 +129,7 @@ private:
     ~Director();
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    friend struct std::default_delete<Director>;
+    friend class Singleton<Director>;
 };
 
 }  // namespace engine

@@ -4,18 +4,19 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace engine {
 
 IoQueue& IoQueue::i() {
     // Never destroyed: other threads may still post during exit. The atexit hook is registered
     // after the queue exists, so it runs before the statics created earlier are torn down.
-    static IoQueue* queue = [] {
-        auto* q = new IoQueue;
-        std::atexit([] { IoQueue::i().shutdown(); });
-        return q;
+    static const bool registered = [] {
+        (void)Singleton<IoQueue>::get();
+        return std::atexit([] { Singleton<IoQueue>::get().shutdown(); }) == 0;
     }();
-    return *queue;
+    (void)registered;
+    return Singleton<IoQueue>::get();
 }
 
 IoQueue::IoQueue() : worker_([this] { run(); }) {

@@ -8,6 +8,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace engine {
 
@@ -16,9 +17,13 @@ struct FontCache::Impl {
     std::set<std::string> reported;                          // files whose failure was logged
     bool ttfReady = false;
 
-    ~Impl() {
+    ~Impl() { closeAll(); }
+
+    void closeAll() {
         for (auto& entry : fonts) TTF_CloseFont(entry.second);
+        fonts.clear();
         if (ttfReady) TTF_Quit();  // TTF counts its inits; this undoes ours
+        ttfReady = false;
     }
 
     void report(const std::string& file, const char* what, const char* reason) {
@@ -31,20 +36,12 @@ struct FontCache::Impl {
     }
 };
 
-namespace {
-
-FontCache* g_fonts = nullptr;  // main thread; never destroyed but by resetForTests
-
-}  // namespace
-
 FontCache& FontCache::i() {
-    if (!g_fonts) g_fonts = new FontCache;
-    return *g_fonts;
+    return Singleton<FontCache>::get();
 }
 
 void FontCache::resetForTests() {
-    delete g_fonts;
-    g_fonts = new FontCache;
+    Singleton<FontCache>::resetForTests();
 }
 
 FontCache::FontCache() : impl_(std::make_unique<Impl>()) {}
@@ -80,6 +77,10 @@ TTF_Font* FontCache::getFont(const std::string& fileOrEmpty, int pixelSize) {
     }
     impl_->fonts.emplace(key, font);
     return font;
+}
+
+void FontCache::closeAll() {
+    impl_->closeAll();
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 struct _TTF_Font;  // SDL2_ttf's TTF_Font
 
 namespace engine {
@@ -24,12 +26,16 @@ public:
     /// cache; nullptr when missing or unreadable (logged once per file).
     _TTF_Font* getFont(const std::string& file, int pixelSize);
     size_t getOpenFontCount() const;
+    /// Closes every font and undoes this cache's start of the font library (the platform's
+    /// shutdown, before SDL stops). A later getFont starts again.
+    void closeAll();
 
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
 private:
+    friend class Singleton<FontCache>;
     FontCache();
     struct Impl;
     std::unique_ptr<Impl> impl_;

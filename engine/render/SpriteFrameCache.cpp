@@ -2,22 +2,15 @@
 
 #include <memory>
 
+#include "engine/base/Singleton.h"
+
 namespace engine {
-namespace {
-
-std::unique_ptr<SpriteFrameCache>& instance() {
-    static auto* cache = new std::unique_ptr<SpriteFrameCache>(new SpriteFrameCache);  // lives to the end
-    return *cache;
-}
-
-}  // namespace
-
 SpriteFrameCache& SpriteFrameCache::i() {
-    return *instance();
+    return Singleton<SpriteFrameCache>::get();
 }
 
 void SpriteFrameCache::resetForTests() {
-    instance() = std::make_unique<SpriteFrameCache>();
+    Singleton<SpriteFrameCache>::resetForTests();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

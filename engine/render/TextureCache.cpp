@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -94,11 +95,7 @@ struct TextureCache::Impl {
                              const std::string& name, const PixelsPtr& pixels, const std::string& error);
 };
 
-namespace {
-
-TextureCache* g_cache = nullptr;  // main thread; never destroyed but by resetForTests
-
-}  // namespace
+namespace {}  // namespace
 
 // Runs on the main thread from MainQueue: makes the texture and runs the callbacks.
 void TextureCache::Impl::completeLoad(Impl* cache, const std::weak_ptr<int>& alive, const std::string& path,
@@ -165,13 +162,11 @@ void TextureCache::Impl::runWorker(std::weak_ptr<int> token) {
 // --- the cache --------------------------------------------------------------------------
 
 TextureCache& TextureCache::i() {
-    if (!g_cache) g_cache = new TextureCache;
-    return *g_cache;
+    return Singleton<TextureCache>::get();
 }
 
 void TextureCache::resetForTests() {
-    delete g_cache;
-    g_cache = new TextureCache;
+    Singleton<TextureCache>::resetForTests();
 }
 
 TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {

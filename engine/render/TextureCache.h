@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 namespace engine {
 
 class Texture;
@@ -65,6 +67,7 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
 private:
+    friend class Singleton<TextureCache>;
     TextureCache();
     struct Impl;
     std::unique_ptr<Impl> impl_;

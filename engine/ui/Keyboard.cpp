@@ -1,12 +1,12 @@
 #include "engine/ui/Keyboard.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/ui/TextField.h"
 
 namespace engine::ui {
 
 Keyboard& Keyboard::i() {
-    static Keyboard keyboard;
-    return keyboard;
+    return Singleton<Keyboard>::get();
 }
 
 void Keyboard::attach(TextField* field) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionCrossFade.h"
@@ -14,20 +15,16 @@ namespace {
 
 constexpr float kCrossFadeSeconds = 0.2f;
 
-Navigator*& instance() {
-    static Navigator* navigator = nullptr;
-    return navigator;
-}
-
 }  // namespace
 
 Navigator* Navigator::i() {
-    if (!instance()) instance() = new Navigator;
-    return instance();
+    return &engine::Singleton<Navigator>::get();
 }
 
 void Navigator::resetForTests() {
-    i()->clear();
+    if (!engine::Singleton<Navigator>::exists()) return;
+    i()->clear();  // the screens leave one by one, while the navigator still answers
+    engine::Singleton<Navigator>::resetForTests();
 }
 
 SceneController* Navigator::bottom() const {

@@ -17,7 +17,8 @@ public:
     enum class Animation { None = 0, CrossFade = 1 };
 
     static Navigator* i();
-    /// Empties the stack without touching the director. Tests only.
+    /// Empties the stack without touching the director, then drops the navigator (the next
+    /// i() makes a fresh one). Tests only.
     static void resetForTests();
 
     /// Releases every screen, then makes `screen` the only one.

@@ -8,11 +8,13 @@
 //   };
 //   ShootFlagReader::registerReader();   // before the layout that holds a ShootFlag is loaded
 //
-// i() makes the reader on first use; purge() destroys it, so the next i() makes a new one.
+// i() makes the reader on first use (engine::Singleton); purge() destroys it, so the next i()
+// makes a new one.
 // registerReader() registers i() with the layout loader under kName; registering again has no
 // further effect. Main thread only.
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodeReader.h"
 
@@ -21,14 +23,8 @@ namespace game {
 template <class Widget, class Self>
 class WidgetReader : public engine::NodeReader {
 public:
-    static Self* i() {
-        if (!instance()) instance() = new Self;
-        return instance();
-    }
-    static void purge() {
-        delete instance();
-        instance() = nullptr;
-    }
+    static Self* i() { return &engine::Singleton<Self>::get(); }
+    static void purge() { engine::Singleton<Self>::resetForTests(); }
     static void registerReader() {
         engine::LayoutLoader::i().registerReaderObject(Self::kName,
                                                        [] { return static_cast<engine::NodeReader*>(i()); });
@@ -41,12 +37,6 @@ public:
         if (!widget) return nullptr;
         setPropsWithFlatBuffers(widget, options);
         return widget;
-    }
-
-private:
-    static Self*& instance() {
-        static Self* reader = nullptr;
-        return reader;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "engine/base/Singleton.h"
 
 namespace game {
 
@@ -51,8 +52,7 @@ float DbShoot::target_radius_to_width_2() const {
 }
 
 Database* Database::i() {
-    static auto* database = new Database();  // lives until the process ends
-    return database;
+    return &engine::Singleton<Database>::get();
 }
 
 const engine::ValueMap& Database::tracks() {
@@ -82,8 +82,7 @@ const engine::ValueVector* Database::trackList() {
 }
 
 void Database::resetForTests() {
-    tracks_.clear();
-    shoot_.clear();
+    engine::Singleton<Database>::resetForTests();
 }
 
 }  // namespace game

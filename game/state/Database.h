@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 
 namespace game {
@@ -64,10 +65,11 @@ public:
     /// as long as the catalogue has been loaded once).
     const engine::ValueVector* trackList();
 
-    /// Forgets both dictionaries so the next call reads the files again. Tests only.
-    void resetForTests();
+    /// Drops the tables, so that the next i() reads the files again. Tests only.
+    static void resetForTests();
 
 private:
+    friend class engine::Singleton<Database>;
     Database() = default;
 
     engine::ValueMap tracks_;

@@ -1,5 +1,6 @@
 #include "game/state/Game.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/base/System.h"
 
 namespace game {
@@ -9,12 +10,15 @@ constexpr int64_t kNanosPerSecond = 1'000'000'000;
 }
 
 Game* Game::i() {
-    static Game* game = [] {
-        auto* g = new Game();  // lives until the process ends, like every singleton
-        g->reset();
-        return g;
-    }();
-    return game;
+    return &engine::Singleton<Game>::get();
+}
+
+void Game::resetForTests() {
+    engine::Singleton<Game>::resetForTests();
+}
+
+Game::Game() {
+    reset();
 }
 
 void Game::reset() {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 namespace game {
 
 class Game {
@@ -24,6 +26,8 @@ public:
 
     /// The single Game; the first call makes it and resets it.
     static Game* i();
+    /// Drops the Game, so that the next i() makes a fresh one. Tests only.
+    static void resetForTests();
 
     /// Back to Wait on the Track with no laps, results or coins; empties onCoinsChanged.
     /// startTime is left as it was. Called when a race scene is built, a race restarts and a
@@ -72,7 +76,8 @@ public:
     int32_t coins = 0;                  ///< earned in this race, not yet in the profile
 
 private:
-    Game() = default;
+    friend class engine::Singleton<Game>;
+    Game();
     void setStartTime(int64_t nanos);
 };
 

@@ -4,26 +4,18 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Plist.h"
+#include "engine/base/Singleton.h"
 
 namespace game {
 
-namespace {
-
-std::unique_ptr<Settings>& instance() {
-    static std::unique_ptr<Settings> settings;
-    return settings;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Settings* Settings::i() {
-    auto& settings = instance();
-    if (!settings) settings.reset(new Settings());
-    return settings.get();
+    return &engine::Singleton<Settings>::get();
 }
 
 void Settings::resetForTests() {
-    instance().reset();
+    engine::Singleton<Settings>::resetForTests();
 }
 
 std::string Settings::filePath() {

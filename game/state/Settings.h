@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 
 namespace game {
@@ -54,6 +55,7 @@ public:
     static std::string filePath();
 
 private:
+    friend class engine::Singleton<Settings>;
     Settings();
 
     engine::ValueMap values_;  // the content of "settings.plist"

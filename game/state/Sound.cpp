@@ -1,6 +1,7 @@
 #include "game/state/Sound.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "game/state/Settings.h"
 
 namespace game {
@@ -12,21 +13,14 @@ namespace {
 constexpr int kChannels = 32;
 constexpr float kVolume = 0.5f;
 
-std::unique_ptr<Sound>& instance() {
-    static std::unique_ptr<Sound> sound;
-    return sound;
-}
-
 }  // namespace
 
 Sound* Sound::i() {
-    auto& sound = instance();
-    if (!sound) sound.reset(new Sound());
-    return sound.get();
+    return &engine::Singleton<Sound>::get();
 }
 
 void Sound::resetForTests() {
-    instance().reset();
+    engine::Singleton<Sound>::resetForTests();
 }
 
 Sound::Sound() {

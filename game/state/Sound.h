@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "engine/audio/System.h"
+#include "engine/base/Singleton.h"
 
 namespace game {
 
@@ -86,6 +87,7 @@ public:
     engine::audio::System* getSystem() const { return system_.get(); }
 
 private:
+    friend class engine::Singleton<Sound>;
     Sound();
     void start();
 

@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/System.h"
 #include "engine/platform/IoQueue.h"
 #include "game/state/ProfileSync.h"
@@ -58,25 +59,15 @@ ValueMap& childMap(ValueMap& map, const std::string& key) {
 // ---- 0. Creation and loading
 // --------------------------------------------------------------------------------
 
-namespace {
 // Never destroyed (only tests drop it): code running at exit may still read the profile, and
 // queued writes hold only the save slot.
-User*& instance() {
-    static User* user = nullptr;
-    return user;
-}
-}  // namespace
-
 User* User::i() {
-    User*& user = instance();
-    if (!user) user = new User();
-    return user;
+    return &engine::Singleton<User>::get();
 }
 
 void User::resetForTests() {
     engine::IoQueue::i().waitIdle();
-    delete instance();
-    instance() = nullptr;
+    engine::Singleton<User>::resetForTests();
 }
 
 User::User() : file_(engine::FileUtils::i().writablePath() + kProfileFile), profile_(file_.map()) {

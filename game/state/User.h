@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 #include "game/race/GhostPath.h"
 #include "game/server/Records.h"
@@ -254,6 +255,7 @@ public:
     size_t deferredGhostCountForTests() const;
 
 private:
+    friend class engine::Singleton<User>;
     User();
 
     engine::ValueMap& currentChar() { return getChar(getCharId()); }

@@ -24,6 +24,7 @@
 
 #include "desktop/AssetFolder.h"
 #include "desktop/OffscreenView.h"
+#include "desktop/PlatformScope.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
+    desktop::PlatformScope platform;
     desktop::AssetFolder assets;
     std::string error;
     if (!assets.use(res, &error)) {

@@ -28,6 +28,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
 #include "game/state/Database.h"
+#include "game/state/Game.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
@@ -151,10 +152,11 @@ void Driver::resetGame() {
     // so they leave through the dispatcher their widgets registered with.
     game::Navigator::resetForTests();
     Director::resetForTests();
+    game::Game::resetForTests();
     game::User::resetForTests();
     game::Settings::resetForTests();
     game::Sound::resetForTests();
-    game::Database::i()->resetForTests();
+    game::Database::resetForTests();
     game::NativeAlert::resetForTests();
     engine::HttpClient::resetForTests();
     engine::ui::Keyboard::i().hide();

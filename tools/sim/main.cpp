@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "desktop/PlatformScope.h"
 #include "tools/sim/Driver.h"
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
 
     options.out = &std::cout;
+    desktop::PlatformScope platform;  // goes last: after the driver has let the game go
     sim::Driver driver(options);
     if (!driver.ready() || !driver.launch()) {
         std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr engine::Color4B kLevelShadow{60, 60, 60, 127};
 const engine::Size kLevelShadowOffset{2, -2};
-
-MainAvatarReader*& readerInstance() {
-    static MainAvatarReader* reader = nullptr;
-    return reader;
-}
 
 }  // namespace
 
@@ -50,13 +46,11 @@ void MainAvatar::setXp(float fraction) {
 }
 
 MainAvatarReader* MainAvatarReader::i() {
-    if (!readerInstance()) readerInstance() = new MainAvatarReader;
-    return readerInstance();
+    return &engine::Singleton<MainAvatarReader>::get();
 }
 
 void MainAvatarReader::purge() {
-    delete readerInstance();
-    readerInstance() = nullptr;
+    engine::Singleton<MainAvatarReader>::resetForTests();
 }
 
 engine::Node* MainAvatarReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {

@@ -1,19 +1,11 @@
 #include "game/screens/settings/TipPane.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/state/Sound.h"
 
 namespace game {
-
-namespace {
-
-TipPaneReader*& readerInstance() {
-    static TipPaneReader* reader = nullptr;
-    return reader;
-}
-
-}  // namespace
 
 TipPane* TipPane::create() {
     return engine::createAutoreleased<TipPane>();
@@ -53,13 +45,11 @@ void TipPane::setTitle(const std::string& title) {
 }
 
 TipPaneReader* TipPaneReader::i() {
-    if (!readerInstance()) readerInstance() = new TipPaneReader;
-    return readerInstance();
+    return &engine::Singleton<TipPaneReader>::get();
 }
 
 void TipPaneReader::purge() {
-    delete readerInstance();
-    readerInstance() = nullptr;
+    engine::Singleton<TipPaneReader>::resetForTests();
 }
 
 engine::Node* TipPaneReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {

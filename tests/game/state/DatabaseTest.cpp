@@ -44,10 +44,10 @@ protected:
         root_ = pattern;
         fs::create_directories(root_ / "res/data");
         assetRoot_.emplace(root_.string() + "/");
-        Database::i()->resetForTests();
+        Database::resetForTests();
     }
     void TearDown() override {
-        Database::i()->resetForTests();
+        Database::resetForTests();
         assetRoot_.reset();
         fs::remove_all(root_);
     }
@@ -127,7 +127,7 @@ TEST_F(DatabaseTest, TrackListReportsEachFormatErrorOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Database::i()->resetForTests();
+        Database::resetForTests();
         fs::remove(root_ / "res/data/tracks.plist");
         if (c.file) write("tracks.plist", plist(c.file));
         engine::LogCapture log;
