@@ -1,6 +1,7 @@
 #include "game/screens/settings/SettingsPane.h"
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "game/app/NativeAlert.h"
@@ -28,11 +29,6 @@ const SettingsPane::Switch SettingsPane::kQuest{"butIndQuest", "sprIndQuestOn", 
 namespace {
 
 constexpr const char* kLogoutQuestion = "Are you sure you want to sign out?";
-
-SettingsPaneReader*& readerInstance() {
-    static SettingsPaneReader* reader = nullptr;
-    return reader;
-}
 
 }  // namespace
 
@@ -109,13 +105,11 @@ void SettingsPane::logout() {
 }
 
 SettingsPaneReader* SettingsPaneReader::i() {
-    if (!readerInstance()) readerInstance() = new SettingsPaneReader;
-    return readerInstance();
+    return &engine::Singleton<SettingsPaneReader>::get();
 }
 
 void SettingsPaneReader::purge() {
-    delete readerInstance();
-    readerInstance() = nullptr;
+    engine::Singleton<SettingsPaneReader>::resetForTests();
 }
 
 engine::Node* SettingsPaneReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {
