@@ -3,14 +3,16 @@
 #   sound.sh SOX LAME RECIPE OUTPUT WORKDIR
 # The recipe (content/snd/NAME.EXT.sh) writes the raw sound as a float WAV. This step brings
 # it to the common loudness: RMS at TARGET_RMS dBFS unless that would lift the peak above
-# CEILING dBFS, in which case the peak decides. It then writes a 16-bit WAV, or for an
+# CEILING dBFS, in which case the peak decides. A recipe may set its own RMS with a line
+# "# loudness: -30" (the music loops, which lie under the effects). It then writes a 16-bit WAV, or for an
 # OUTPUT ending in .mp3 encodes it with LAME (whose header keeps the encoder delay, so a
 # looping sound stays gapless) and checks the decoded peak, lowering the gain if the
 # encoder's overshoot crossed the ceiling. The last line printed is the measured level.
 set -euo pipefail
 sox=$1 lame=$2 recipe=$3 out=$4 work=$5
 
-TARGET_RMS=-19
+TARGET_RMS=$(sed -n 's/^# loudness: *\(-[0-9][0-9.]*\) *$/\1/p' "$recipe" | head -n 1)
+TARGET_RMS=${TARGET_RMS:--19}
 CEILING=-1.0
 
 name=$(basename "$out")

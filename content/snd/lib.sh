@@ -33,3 +33,19 @@ mix() {
     done
     "${SOX[@]}" -m "${args[@]}" "${FMT[@]}" "$out"
 }
+
+# hz MIDI: the frequency of a MIDI note number (69 = A4 = 440 Hz).
+hz() { awk "BEGIN { printf \"%.3f\", 440 * 2 ^ (($1 - 69) / 12) }"; }
+
+# seamless OUT LENGTH IN [EFFECT...]: a loop of LENGTH seconds from IN, a pass of music whose
+# notes may ring on past LENGTH. Two passes are laid one after the other (the second starting
+# at LENGTH, so the first one's tails run into it as they would from the previous loop), the
+# effects (reverb) run over both, and the second pass is cut out: its end runs on into its start.
+seamless() {
+    local out=$1 len=$2 in=$3
+    shift 3
+    apply "$in" "$out.second.wav" pad "$len" 0
+    mix "$out.two.wav" 1.0 "$in" 1.0 "$out.second.wav"
+    apply "$out.two.wav" "$out" "$@" trim "$len" "$len"
+    rm -f "$out.second.wav" "$out.two.wav"
+}

@@ -8,6 +8,7 @@
 #include "game/app/Navigator.h"
 #include "game/screens/main/MainScene.h"
 #include "game/social/Analytics.h"
+#include "game/state/Music.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
@@ -51,17 +52,26 @@ bool GameApp::applicationDidFinishLaunching() {
     Navigator::i()->setRootWithoutDirector(menu);
 
     Sound::i();
+    followScreensWithMusic();
     Analytics::init();
     return true;
 }
 
 void GameApp::applicationDidEnterBackground() {
     if (backgroundHandler) backgroundHandler();
+    Music::i()->setBackground(true);
     engine::Director::i().stopAnimation();
 }
 
 void GameApp::applicationWillEnterForeground() {
     engine::Director::i().startAnimation();
+    Music::i()->setBackground(false);
+}
+
+void GameApp::followScreensWithMusic() {
+    Navigator& navigator = *Navigator::i();
+    navigator.setTopListener([](SceneController* top) { Music::i()->play(top->musicLoop()); });
+    if (SceneController* top = navigator.top()) Music::i()->play(top->musicLoop());
 }
 
 void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel) {

@@ -21,11 +21,11 @@ public:
     engine::GLContextAttrs getGLContextAttrs() const override;
     /// View, design resolution 960 × 640 (fixed height), 1/60 s frames, content scale 1,
     /// search path "res", the main menu as the first screen, the default player name for a
-    /// guest, sound effects and analytics. Returns true.
+    /// guest, sound effects, the music of the screen on top, and analytics. Returns true.
     bool applicationDidFinishLaunching() override;
-    /// Runs the background handler (if set), then stops the frame loop.
+    /// Runs the background handler (if set), pauses the music, then stops the frame loop.
     void applicationDidEnterBackground() override;
-    /// Restarts the frame loop; a race paused on the way out stays paused.
+    /// Restarts the frame loop and the music; a race paused on the way out stays paused.
     void applicationWillEnterForeground() override;
 
     /// Runs onAuthorized at once for a signed-in player (an empty one throws the standard
@@ -35,6 +35,10 @@ public:
 
     /// Set by the race and shooting scenes while they are on screen, emptied when they leave.
     std::function<void()> backgroundHandler;
+
+private:
+    /// From launch on, the music plays the loop of the screen on top of the stack.
+    void followScreensWithMusic();
 };
 
 }  // namespace game

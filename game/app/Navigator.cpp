@@ -38,6 +38,10 @@ void Navigator::clear() {
     stack_.clear();
 }
 
+void Navigator::tellTop() {
+    if (onTop_ && !stack_.empty()) onTop_(top());
+}
+
 template <class Completion>
 void Navigator::transition(SceneController* from, SceneController* to, Animation animation,
                            Completion completion) {
@@ -56,6 +60,7 @@ void Navigator::transition(SceneController* from, SceneController* to, Animation
         director.replaceScene(scene);
     }
     completion(complete);
+    tellTop();
     engine::logLine("-----------> End transition");
 }
 
@@ -135,6 +140,7 @@ void Navigator::setRootWithoutDirector(SceneController* screen) {
     stack_.emplace_back(screen);
     screen->sceneWillAppear(false);
     screen->sceneDidAppear(false);
+    tellTop();
 }
 
 }  // namespace game

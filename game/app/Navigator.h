@@ -4,6 +4,7 @@
 // screens' appear/disappear hooks. The stack holds a reference to each screen on it.
 // Singleton, created empty on first use, never destroyed. Main thread only.
 
+#include <functional>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -17,8 +18,8 @@ public:
     enum class Animation { None = 0, CrossFade = 1 };
 
     static Navigator* i();
-    /// Empties the stack without touching the director, then drops the navigator (the next
-    /// i() makes a fresh one). Tests only.
+    /// Empties the stack without touching the director, then drops the navigator and its top
+    /// listener (the next i() makes a fresh one). Tests only.
     static void resetForTests();
 
     /// Releases every screen, then makes `screen` the only one.
@@ -35,6 +36,11 @@ public:
     /// runs a scene that holds it); calls its will- and did-appear hooks with false.
     void setRootWithoutDirector(SceneController* screen);
 
+    /// Told the screen on top (never null) after every change of the stack, once the stack
+    /// holds its new screens; one listener (the application's music follows the screens
+    /// through it). Empty removes it. The listener must not change the stack.
+    void setTopListener(std::function<void(SceneController* top)> listener) { onTop_ = std::move(listener); }
+
     /// The screen at the bottom of the stack (the main menu), or nullptr.
     SceneController* bottom() const;
     /// The screen on top, or nullptr.
@@ -45,8 +51,10 @@ private:
     template <class Completion>
     void transition(SceneController* from, SceneController* to, Animation animation, Completion completion);
     void clear();
+    void tellTop();
 
     std::vector<engine::RefPtr<SceneController>> stack_;
+    std::function<void(SceneController*)> onTop_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // appear/disappear hooks. Main thread only.
 
 #include "engine/scene/Layer.h"
+#include "game/state/Music.h"
 
 namespace engine {
 class Scene;
@@ -22,6 +23,10 @@ public:
     virtual void sceneDidAppear(bool complete) { (void)complete; }
     virtual void sceneWillDisappear(bool animated) { (void)animated; }
     virtual void sceneDidDisappear(bool complete) { (void)complete; }
+
+    /// The music this screen plays while it is on top of the stack: the menu loop unless the
+    /// screen says otherwise (the race and the range play the race loop).
+    virtual Music::Loop musicLoop() const { return Music::Loop::Menu; }
 
     /// A new, empty scene holding this controller as its only child. The controller must not
     /// have a parent (a fresh scene is made for every transition).

@@ -3,7 +3,7 @@
 // engine's writable folder (a property-list dictionary of booleans):
 //
 //   key              default   read by
-//   "music_enabled"  true      the settings screen only (the game plays no music)
+//   "music_enabled"  true      the music (game/state/Music.h); the settings screen
 //   "sound_enabled"  true      isSoundEnabled(): every sound-effect operation; the settings screen
 //   "quest_enabled"  true      isQuestEnabled(): the tip before training and shooting practice
 //

@@ -29,6 +29,7 @@
 #include "game/app/Navigator.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
+#include "game/state/Music.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
@@ -155,6 +156,7 @@ void Driver::resetGame() {
     game::Game::resetForTests();
     game::User::resetForTests();
     game::Settings::resetForTests();
+    game::Music::resetForTests();  // its loops live on the sound library's device
     game::Sound::resetForTests();
     game::Database::resetForTests();
     game::NativeAlert::resetForTests();

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/app/Navigator.h"
 #include "game/screens/settings/SettingsPane.h"
+#include "game/state/Music.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 
@@ -39,6 +40,7 @@ void SettingsScene::bindPane() {
     pane_->onMusic = [](SettingsPane*, bool on) {
         Sound::i()->playFx(Sound::FxButton);
         Settings::i()->setMusicEnabled(on);
+        Music::i()->refresh();
     };
     pane_->onFx = [](SettingsPane*, bool on) {
         Sound::i()->playFx(Sound::FxButton);

@@ -553,6 +553,22 @@ TEST_F(ContentSoundPlay, EffectsDecodePlayAndEndWhileTheSkiLoopGoesOn) {
     EXPECT_EQ(log_.count("[EE]"), 0);
 }
 
+TEST_F(ContentSoundPlay, MusicLoopsAreSixteenSecondsWithNothingAddedAtTheirEnds) {
+    for (const char* name : {"snd/music_menu.mp3", "snd/music_race.mp3"}) {
+        engine::audio::Sound sound;
+        ASSERT_EQ(system_->createSound(std::string("file:///android_asset/res/") + name,
+                                       engine::audio::kCreateStream | engine::audio::kLoopNormal, sound),
+                  engine::audio::Result::Ok)
+            << name;
+        EXPECT_TRUE(looksLikeMp3(readBytes(name).value_or(""))) << name;
+        unsigned ms = 0;
+        ASSERT_EQ(sound.getLength(ms), engine::audio::Result::Ok);
+        EXPECT_GE(ms, 15999u) << name;
+        EXPECT_LE(ms, 16000u) << name;
+    }
+    EXPECT_EQ(log_.count("[EE]"), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layouts
 
