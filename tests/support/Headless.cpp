@@ -2,15 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
+#include "engine/scene/NodePath.h"
 
 namespace testsupport {
 
@@ -88,23 +86,12 @@ void Headless::tap(Vec2 point, int id) {
 }
 
 engine::Node* Headless::findNode(const std::string& path) const {
-    engine::Scene* scene = Director::i().getRunningScene();
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
-    engine::Node* node = scene;
-    std::istringstream steps(path);
-    std::string name;
-    while (node && std::getline(steps, name, '/')) {
-        if (!name.empty()) node = node->findDescendant(name);
-    }
-    return node == scene ? nullptr : node;
+    return engine::findByNamePath(engine::shownScene(), path).best();
 }
 
 bool Headless::tapNode(const std::string& path, int id) {
-    engine::Node* node = findNode(path);
-    if (!node || !node->isRunning()) return false;
-    for (const engine::Node* n = node; n; n = n->getParent()) {
-        if (!n->isVisible()) return false;
-    }
+    engine::Node* node = engine::findByNamePath(engine::shownScene(), path).node;
+    if (!node) return false;
     engine::Size size = node->getContentSize();
     tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), id);
     return true;

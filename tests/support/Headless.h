@@ -77,12 +77,13 @@ public:
     /// Down, one frame, up, one frame.
     void tap(engine::Vec2 point, int id = 0);
 
-    /// The node at a name path in the shown scene (the incoming scene while a transition runs):
-    /// "a/b/c" finds "a" anywhere below the scene (depth first, in drawing order), then "b"
-    /// anywhere below that, and so on. nullptr when a step finds nothing.
+    /// The node at a name path in the shown scene (the incoming scene while a transition runs),
+    /// found as the headless driver finds it (engine::findByNamePath: the nearest named
+    /// ancestors end the chain, nodes drawn on top first): the match tapNode would touch, else
+    /// the first match even if hidden, else nullptr.
     engine::Node* findNode(const std::string& path) const;
-    /// Taps the centre of the node at path. False when there is none, or it is not on the
-    /// screen (not running, or it or a parent hidden).
+    /// Taps the centre of the first match that is on the screen (running, and visible with
+    /// every ancestor). False when there is none.
     [[nodiscard]] bool tapNode(const std::string& path, int id = 0);
 
 private:

@@ -22,6 +22,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodePath.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/Keyboard.h"
@@ -210,19 +211,17 @@ void Driver::runFrames(int n) {
 }
 
 engine::Node* Driver::shownScene() const {
-    engine::Scene* scene = Director::i().getRunningScene();
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
-    return scene;
+    return engine::shownScene();
 }
 
 engine::Node* Driver::findNode(const std::string& path) const {
-    return findByNamePath(shownScene(), path).node;
+    return engine::findByNamePath(shownScene(), path).best();
 }
 
 bool Driver::tap(const std::string& path) {
     engine::Node* scene = shownScene();
     if (!scene) return fail("no scene is running");
-    const NodeSearch found = findByNamePath(scene, path);
+    const engine::NodeSearch found = engine::findByNamePath(scene, path);
     if (!found.node) {
         if (found.matches == 0) return fail("no node \"" + path + "\" in the shown scene");
         return fail("\"" + path + "\" is not on the screen (" + std::to_string(found.matches) +

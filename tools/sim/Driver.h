@@ -109,10 +109,12 @@ public:
 
     // --- the same operations, for tests -------------------------------------------------------
     void runFrames(int n);
-    /// Touches the centre of the node found by path (see sim::findByNamePath): down, a frame,
-    /// up, a frame. False (error()) when no such node is on the screen.
+    /// Touches the centre of the node found by path (engine::findByNamePath, the finder the
+    /// test harness uses too): down, a frame, up, a frame. False (error()) when no match is on
+    /// the screen.
     [[nodiscard]] bool tap(const std::string& path);
-    /// The node at path in the shown scene (the incoming one during a transition), or nullptr.
+    /// The node at path in the shown scene (the incoming one during a transition): the match
+    /// tap would touch, else the first match even if hidden (NodeSearch::best), or nullptr.
     engine::Node* findNode(const std::string& path) const;
     /// The scene being shown: the incoming scene while a transition runs.
     engine::Node* shownScene() const;

@@ -1,8 +1,6 @@
 #include "tools/sim/SceneQuery.h"
 
 #include <cstdio>
-#include <sstream>
-#include <vector>
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -11,47 +9,6 @@
 #include "engine/ui/TextField.h"
 
 namespace sim {
-namespace {
-
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> steps;
-    std::istringstream in(path);
-    std::string step;
-    while (std::getline(in, step, '/')) {
-        if (!step.empty()) steps.push_back(step);
-    }
-    return steps;
-}
-
-// True when the node's name chain ends with steps: the node carries the last step, and the
-// earlier steps are the names of its nearest named ancestors.
-bool chainEndsWith(const engine::Node* node, const std::vector<std::string>& steps) {
-    if (steps.empty() || node->getName() != steps.back()) return false;
-    size_t want = steps.size() - 1;
-    for (const engine::Node* up = node->getParent(); up && want > 0; up = up->getParent()) {
-        if (up->getName().empty()) continue;
-        if (up->getName() != steps[want - 1]) return false;
-        --want;
-    }
-    return want == 0;
-}
-
-void search(engine::Node* node, const std::vector<std::string>& steps, NodeSearch& found) {
-    const std::vector<engine::Node*>& children = node->getChildren();
-    for (auto it = children.rbegin(); it != children.rend() && !found.node; ++it) {
-        engine::Node* child = *it;
-        if (chainEndsWith(child, steps)) {
-            ++found.matches;
-            if (isOnScreen(child)) {
-                found.node = child;
-                return;
-            }
-        }
-        search(child, steps, found);
-    }
-}
-
-}  // namespace
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -109,21 +66,6 @@ void dump(const engine::Node* node, int depth, std::string& out) {
 }
 
 }  // namespace
-
-bool isOnScreen(const engine::Node* node) {
-    if (!node || !node->isRunning()) return false;
-    for (const engine::Node* n = node; n; n = n->getParent()) {
-        if (!n->isVisible()) return false;
-    }
-    return true;
-}
-
-NodeSearch findByNamePath(engine::Node* root, const std::string& path) {
-    NodeSearch found;
-    const std::vector<std::string> steps = splitPath(path);
-    if (root && !steps.empty()) search(root, steps, found);
-    return found;
-}
 
 std::string dumpTree(const engine::Node* root) {
     std::string out;

@@ -74,9 +74,11 @@ TEST(HeadlessTest, TapsANodeFoundByItsNamePathAtItsCentre) {
     listener->onTouchEnded = [&](engine::Touch*, engine::TouchEvent*) { ++ended; };
     Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, target);
 
-    EXPECT_EQ(run.findNode("button")->getParent(), left) << "the first in drawing order";
+    EXPECT_EQ(run.findNode("button"), target) << "the one drawn on top, as a finger meets it";
+    EXPECT_EQ(run.findNode("left/button")->getParent(), left);
     ASSERT_EQ(run.findNode("right/button"), target);
     EXPECT_EQ(run.findNode("right/missing"), nullptr);
+    EXPECT_EQ(run.findNode("left"), left);
     ASSERT_TRUE(run.tapNode("right/button"));
     ASSERT_EQ(began.size(), 1u);
     EXPECT_EQ(began[0], Vec2(530, 120));
