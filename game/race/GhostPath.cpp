@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "game/server/JsonText.h"
 #include "rapidjson/document.h"
-#include "rapidjson/error/en.h"
 
 namespace game {
 
@@ -112,18 +112,8 @@ std::optional<GhostPath> GhostPath::fromJson(const rapidjson::Value& json) {
 }
 
 std::optional<GhostPath> GhostPath::fromJsonString(const std::string& text) {
-    // The parser stops at a NUL as at the end of the text, so "[]\0..." would pass as "[]".
-    if (text.find('\0') != std::string::npos) {
-        engine::logLine("[EE] Ghost path format error: the text holds a NUL character.");
-        return std::nullopt;
-    }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        engine::log("[EE] Ghost path format error: %s (at offset %zu).",
-                    rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
-        return std::nullopt;
-    }
+    if (!parseJsonText(text, document, "Ghost path")) return std::nullopt;
     return fromJson(document);
 }
 

@@ -60,8 +60,9 @@ struct GhostPath {
     /// "[EE]" line) when json is not an array.
     static std::optional<GhostPath> fromJson(const rapidjson::Value& json);
 
-    /// Parses text as JSON and reads it with fromJson. Nothing (and one "[EE]" line) when the
-    /// text is not JSON or not an array; the caller then keeps whatever ghost it had.
+    /// Parses text as outside JSON (parseJsonText: any text is safe) and reads it with
+    /// fromJson. Nothing (and one "[EE] Ghost path format error: ..." line) when the text is not
+    /// JSON, nests too deeply or is not an array; the caller then keeps whatever ghost it had.
     static std::optional<GhostPath> fromJsonString(const std::string& text);
 
     bool empty() const { return points.empty(); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "rapidjson/document.h"
@@ -149,6 +150,17 @@ TEST(GhostPathTest, TextWithEmbeddedNulIsRejected) {
     engine::LogCapture log;
     EXPECT_FALSE(GhostPath::fromJsonString(std::string("[]\0[1]", 6)).has_value());
     EXPECT_EQ(log.count("[EE]"), 1);
+}
+
+// A ghost comes from the server: a hostile one nested far beyond the thread's stack is refused
+// at the depth limit, with one line, instead of crashing the game.
+TEST(GhostPathTest, TextNestedFarTooDeepIsRefusedAtTheLimit) {
+    const std::string deep = std::string(140000, '[') + std::string(140000, ']');
+    engine::LogCapture log;
+    EXPECT_FALSE(GhostPath::fromJsonString(deep).has_value());
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{
+                  "[EE] Ghost path format error: nesting deeper than 64 levels (at offset 64)."});
 }
 
 }  // namespace
