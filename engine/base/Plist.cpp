@@ -154,10 +154,9 @@ bool collectsText(Role role) {
 
 // A single pass over the document text that checks it is well-formed XML and builds the
 // value directly, without a document tree in between. An explicit stack instead of
-// recursion: ignorable elements may nest as deep as the input goes; value containers stop at
-// kMaxDepth. Tolerant where that loses nothing: comments, processing instructions, a
-// doctype, a byte-order mark, whitespace, unknown named entities (kept as written) and
-// elements outside a value's place are skipped.
+// recursion, bounded: elements stop at kMaxElementDepth, value containers at kMaxDepth. Tolerant where that
+// loses nothing: comments, processing instructions, a doctype, a byte-order mark, whitespace, unknown named
+// entities (kept as written) and elements outside a value's place are skipped.
 class Parser {
 public:
     explicit Parser(const std::string& xml) : begin_(xml.data()), p_(begin_), end_(begin_ + xml.size()) {
@@ -459,6 +458,10 @@ private:
         ++p_;
         std::string_view tag = name();
         if (tag.empty()) return fail("malformed tag");
+        if (stack_.size() >= static_cast<size_t>(kMaxElementDepth)) {
+            p_ = tagStart;
+            return fail("elements nested deeper than " + std::to_string(kMaxElementDepth));
+        }
         bool selfClosing = false;
         if (!attributes(selfClosing)) return false;
 

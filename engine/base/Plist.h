@@ -12,7 +12,9 @@
 // 64 bits, reals that are not finite (1e999, inf, nan), invalid UTF-8 or character
 // references to characters that cannot be in a document. A refused document logs exactly one
 // line, "[EE] Can't read property list <source>: <reason>", and gives no result.
-// Ignored elements may nest without limit: the reader keeps its own stack, not the thread's.
+// The reader keeps its own stack, not the thread's, and refuses a document whose elements of
+// any kind (ignored ones too) nest deeper than kMaxElementDepth as soon as it meets the limit:
+// its memory stays proportional to the file, whatever the file holds.
 //
 // Writing sorts dictionary keys (byte order) so files diff cleanly, and never produces what
 // the reader would refuse: NaN is written as 0, infinities as the largest finite double of
@@ -31,6 +33,9 @@ namespace engine::plist {
 /// Most containers a value may sit inside: the root value is at depth 0, so a document holds
 /// at most kMaxDepth + 1 nested dicts and arrays.
 constexpr int kMaxDepth = 256;
+/// Most elements that may be open at once, the <plist> wrapper and ignored elements included.
+/// Far above any real file (its values stop at kMaxDepth).
+constexpr int kMaxElementDepth = 1024;
 
 /// Parses a document whose root is a dict. `source` names the document in the error line; a
 /// root of another kind is refused ("root is vector, not a dict").

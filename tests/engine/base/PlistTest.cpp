@@ -232,14 +232,23 @@ TEST(PlistTest, NestingUpToTheLimitIsRead) {
     EXPECT_EQ(depth, levels - 1);
 }
 
-TEST(PlistTest, DeeplyNestedIgnoredElementsDoNotExhaustTheStack) {
+// Ignored elements count towards the element limit like any other: a document of nothing but
+// nested elements is refused where the limit is met, not after its reader has stacked them all.
+TEST(PlistTest, IgnoredElementsNestUpToTheElementLimit) {
     LogCapture log;
-    const int levels = 100'000;
+    const int fits = plist::kMaxElementDepth - 2;  // below <plist> and <string>
     auto value = plist::parse(
-        document("<string>a" + repeat("<x>", levels) + "b" + repeat("</x>", levels) + "c</string>"),
-        "ignored");
+        document("<string>a" + repeat("<x>", fits) + "b" + repeat("</x>", fits) + "c</string>"), "ignored");
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, Value("ac"));
+
+    const std::string head = "<plist><string>a";
+    const std::string deep = head + repeat("<x>", 1'000'000);
+    EXPECT_FALSE(plist::parse(deep, "deep"));
+    const size_t refusedAt = head.size() + 3 * static_cast<size_t>(fits);
+    EXPECT_EQ(log.lines().back(),
+              "[EE] Can't read property list deep: elements nested deeper than 1024 at offset " +
+                  std::to_string(refusedAt));
 }
 
 // A refused document: what is given, and a word the error line must carry.
