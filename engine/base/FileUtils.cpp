@@ -1,14 +1,20 @@
 #include "engine/base/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
@@ -45,10 +51,83 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-std::string tempNameBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+// Serial of the next temporary name; with the process id it makes the name unique within
+// this run of the program.
+std::atomic<unsigned> g_tempSerial{0};
+
+std::string tempPrefix(const std::string& path) {
+    return path + ".tmp.";
 }
+
+std::string tempNameBeside(const std::string& path) {
+    return tempPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(g_tempSerial++);
+}
+
+// The process id in a temporary name's tail "<pid>.<serial>", or nothing when the tail is not
+// of that form (a name of something else that begins the same way).
+std::optional<pid_t> tempNameProcess(std::string_view tail) {
+    const size_t dot = tail.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == tail.size()) return std::nullopt;
+    auto digitsOnly = [](std::string_view s) { return s.find_first_not_of("0123456789") == s.npos; };
+    if (!digitsOnly(tail.substr(0, dot)) || !digitsOnly(tail.substr(dot + 1))) return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(tail.data(), tail.data() + dot, pid);
+    if (ec != std::errc() || end != tail.data() + dot || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Whether a process of that id runs: one we may not signal (another user's) runs too.
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The temporary files this process is writing now: removeStaleTemporaries leaves them alone.
+// A name is entered before its file is made and taken out once the file is renamed or
+// removed. Never destroyed: the I/O worker may still write while the process exits.
+struct InFlight {
+    std::mutex mutex;
+    std::set<std::string> names;  // guarded by mutex
+
+    static InFlight& i() {
+        static auto* inFlight = new InFlight;
+        return *inFlight;
+    }
+    void enter(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        names.insert(name);
+    }
+    void leave(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        names.erase(name);
+    }
+    bool has(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return names.count(name) > 0;
+    }
+};
+
+// Opens a new temporary file beside path, trying the next name while one is taken; the name
+// is in flight while the result is open (>= 0).
+int openFreshTemporary(const std::string& path, std::string& temp) {
+    for (;;) {
+        temp = tempNameBeside(path);
+        InFlight::i().enter(temp);
+        // O_EXCL: never write through something already lying at the temporary name.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        const int error = errno;
+        InFlight::i().leave(temp);
+        errno = error;
+        // Each taken name is another file of the folder and serials do not repeat: this ends.
+        if (error != EEXIST) return fd;
+    }
+}
+
+// Takes the temporary name out of flight when the write is over, whichever way.
+struct LeaveFlight {
+    const std::string& temp;
+    ~LeaveFlight() { InFlight::i().leave(temp); }
+};
 
 }  // namespace
 
@@ -155,13 +234,13 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
-    const std::string temp = tempNameBeside(path);
-    // O_EXCL: never write through something already lying at the temporary name.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string temp;
+    int fd = openFreshTemporary(path, temp);
     if (fd < 0) {
         log("[EE] Can't write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    const LeaveFlight leave{temp};
     int savedErrno = 0;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     if (!ok) savedErrno = errno;
@@ -185,6 +264,40 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         ::close(dirFd);
     }
     return true;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path full(path);
+    const std::string fileName = full.filename().string();
+    const std::string prefix = tempPrefix(fileName);
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(full.has_parent_path() ? full.parent_path() : ".", ec);
+    int removed = 0;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::optional<pid_t> pid = tempNameProcess(std::string_view(name).substr(prefix.size()));
+        std::error_code statError;
+        if (!pid || !it->is_regular_file(statError)) continue;
+        // Spelt as writeFileAtomically(path, ...) spells its temporary names.
+        const std::string temp = path + name.substr(fileName.size());
+        if (*pid == self ? InFlight::i().has(temp) : processRuns(*pid)) continue;
+        if (::unlink(temp.c_str()) == 0) {
+            ++removed;
+        } else if (errno != ENOENT) {  // gone meanwhile: a write of ours that just finished
+            log("[EE] Can't remove %s: %s", temp.c_str(), std::strerror(errno));
+        }
+    }
+    if (removed > 0) {
+        log("[II] Removed %d temporary file%s of interrupted saves of %s", removed, removed == 1 ? "" : "s",
+            path.c_str());
+    }
+    return removed;
+}
+
+void FileUtils::setTemporarySerialForTests(unsigned serial) {
+    g_tempSerial = serial;
 }
 
 void FileUtils::setWriteFaultForTests(std::optional<size_t> failAfterBytes) {

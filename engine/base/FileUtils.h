@@ -55,11 +55,25 @@ public:
     void setWritablePath(const std::string& dir);
 
     /// Replaces the file at path with data atomically: writes a temporary file in the same
-    /// folder, flushes it to disk, renames it over path and flushes the folder. On any failure
-    /// the old file is untouched, the temporary file is removed, one "[EE] Can't write <path>:
-    /// <reason>" line is logged and false is returned. A new file gets mode 0644 (less the
-    /// umask). Any thread; two concurrent writes of one path leave one of the two contents.
+    /// folder ("<path>.tmp.<process id>.<serial>", a name taken by nothing: when something lies
+    /// there already, the next serial is tried), flushes it to disk, renames it over path and
+    /// flushes the folder. On any failure the old file is untouched, the temporary file is
+    /// removed, one "[EE] Can't write <path>: <reason>" line is logged and false is returned. A
+    /// new file gets mode 0644 (less the umask). Any thread; two concurrent writes of one path
+    /// leave one of the two contents.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& data);
+
+    /// Removes the temporary files that interrupted writeFileAtomically(path, ...) calls left
+    /// in path's folder (a killed process never removes its own): those named for a process
+    /// that no longer runs, and those named for this one that it is not writing now (an earlier
+    /// process of the same id left them). Files of other running processes and every other
+    /// name are left alone. Returns how many were removed; logs one "[II]" line when any were
+    /// and one "[EE]" line for each that could not be. Any thread, at any time; the game calls
+    /// it when it first reads each file it saves.
+    static int removeStaleTemporaries(const std::string& path);
+
+    /// For tests: the serial of the next temporary name of writeFileAtomically.
+    static void setTemporarySerialForTests(unsigned serial);
 
     /// For tests: from now on atomic writes fail after this many bytes of data (as a full disk
     /// would, with ENOSPC); data no longer than that is still written. nullopt restores normal

@@ -78,7 +78,8 @@ ProfileFile::~ProfileFile() = default;
 // ---- 1. Loading ------------------------------------------------------------------------------
 
 void ProfileFile::load() {
-    if (!engine::FileUtils::isFileExist(path_)) return;  // a fresh install
+    (void)engine::FileUtils::removeStaleTemporaries(path_);  // what killed saves left behind
+    if (!engine::FileUtils::isFileExist(path_)) return;      // a fresh install
     if (std::shared_ptr<const LoadedText> text = LoadedText::read(path_)) {
         if (loadDeferringGhosts(text)) return;
         // The whole text, ghosts and all: the scan did not recognise its layout, found no ghost

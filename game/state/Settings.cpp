@@ -24,6 +24,7 @@ std::string Settings::filePath() {
 
 Settings::Settings() {
     const std::string path = filePath();
+    (void)engine::FileUtils::removeStaleTemporaries(path);  // what killed saves left behind
     // A fresh installation has no file: that is the normal case and not worth a log line. A
     // file that is there but unreadable is logged by the reader, and gives an empty map too.
     if (engine::FileUtils::isFileExist(path)) values_ = engine::plist::readMapFile(path);

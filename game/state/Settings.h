@@ -7,7 +7,8 @@
 //   "sound_enabled"  true      isSoundEnabled(): every sound-effect operation; the settings screen
 //   "quest_enabled"  true      isQuestEnabled(): the tip before training and shooting practice
 //
-// The file is read once, by the first i(); a missing file, or one that is not a dictionary,
+// The file is read once, by the first i(), after the temporary files that interrupted saves of
+// earlier runs left beside it are removed; a missing file, or one that is not a dictionary,
 // gives an empty dictionary, so every switch reads as on. The file is created by the first
 // change; every change rewrites the whole dictionary at once, replacing the file atomically
 // (a crash leaves the old file or the new one, never half of one). A failed write is not

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -253,6 +254,54 @@ TEST_F(FileUtilsTest, AWriteIntoAMissingFolderFailsWithOneLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[EE] Can't write " + dir_ + "missing/user.plist: No such file or directory");
     EXPECT_FALSE(FileUtils::isDirectoryExist(dir_ + "missing"));
+}
+
+// A leftover of an earlier process with this process's id may lie at the next temporary name.
+TEST_F(FileUtilsTest, AWriteTakesTheNextTemporaryNameWhenOneIsTaken) {
+    const std::string path = dir_ + "user.plist";
+    const std::string pid = std::to_string(::getpid());
+    write("user.plist.tmp." + pid + ".7", "stale");
+    fs::create_directory(dir_ + "user.plist.tmp." + pid + ".8");
+    FileUtils::setTemporarySerialForTests(7);
+    LogCapture log;
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "new profile"));
+    EXPECT_EQ(FileUtils::readFile(path), "new profile");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"user.plist", "user.plist.tmp." + pid + ".7",
+                                                       "user.plist.tmp." + pid + ".8"}))
+        << "what lay there is left alone";
+}
+
+TEST_F(FileUtilsTest, StaleTemporariesOfEndedProcessesAndOfThisIdAreRemoved) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string ended = "99999999";  // above any process id the kernel hands out
+    const std::vector<std::string> kept = {
+        "settings.plist.tmp." + ended + ".1",  // another file's
+        "user.plist",
+        "user.plist.bad-20260101-120000",
+        "user.plist.tmp.1.0",  // a process that runs
+        "user.plist.tmp." + ended,
+        "user.plist.tmp." + ended + ".x",
+        "user.plist.tmp.x." + ended,
+    };
+    for (const std::string& name : kept) write(name, "kept");
+    write("user.plist.tmp." + ended + ".3", "half a profile");
+    write("user.plist.tmp." + pid + ".0", "half a profile of an earlier process with this id");
+    fs::create_directory(dir_ + "user.plist.tmp." + ended + ".4");  // not a file: kept
+
+    LogCapture log;
+    EXPECT_EQ(FileUtils::removeStaleTemporaries(dir_ + "user.plist"), 2);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[II] Removed 2 temporary files of interrupted saves of " + dir_ +
+                                       "user.plist"});
+    std::vector<std::string> expected = kept;
+    expected.push_back("user.plist.tmp." + ended + ".4");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir_), expected);
+
+    log.clear();
+    EXPECT_EQ(FileUtils::removeStaleTemporaries(dir_ + "user.plist"), 0);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/Director.h"
@@ -37,6 +39,19 @@ protected:
     testsupport::TempDir assets{false};
     testsupport::Headless run;
 };
+
+// Saves killed before their rename leave temporary files; the next start clears them away.
+TEST_F(GameAppTest, LaunchRemovesWhatInterruptedSavesLeft) {
+    const std::vector<std::string> stale = {"user.plist.tmp.99999999.0", "settings.plist.tmp.99999999.5"};
+    for (const std::string& name : stale) ASSERT_TRUE(home.write(name, "half a file"));
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    Settings::i();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(engine::FileUtils::isFileExist(home.file(name))) << name;
+    EXPECT_TRUE(run.log().contains("[II] Removed 1 temporary file of interrupted saves of " +
+                                   home.file("user.plist")));
+}
 
 TEST_F(GameAppTest, LaunchSetsUpTheViewAndStartsOnTheMainMenu) {
     GameApp app;
