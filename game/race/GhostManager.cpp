@@ -1,0 +1,72 @@
+#include "game/race/GhostManager.h"
+
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+
+namespace game {
+
+namespace {
+
+GhostManager*& instance() {
+    static GhostManager* manager = nullptr;
+    return manager;
+}
+
+}  // namespace
+
+GhostManager* GhostManager::i() {
+    if (!instance()) instance() = new GhostManager;
+    return instance();
+}
+
+void GhostManager::resetForTests() {
+    delete instance();
+    instance() = nullptr;
+}
+
+GhostManager::~GhostManager() {
+    stop();
+}
+
+void GhostManager::prepare(Ghost* ghost, TrackActor* actor) {
+    recording_ = GhostPath();
+    recording_.points.reserve(kReservedSamples);
+    ghost_ = ghost;
+    actor_ = actor;
+}
+
+void GhostManager::run() {
+    engine::Scheduler& scheduler = engine::Director::i().getScheduler();
+    scheduler.schedule([this](float) { watch(); }, this, kWatcherInterval, engine::Scheduler::kRepeatForever,
+                       0, false, kWatcherKey);
+    scheduler.schedule([this](float) { view(); }, this, kViewerInterval, engine::Scheduler::kRepeatForever, 0,
+                       false, kViewerKey);
+}
+
+void GhostManager::stop() {
+    engine::Scheduler& scheduler = engine::Director::i().getScheduler();
+    scheduler.unschedule(kWatcherKey, this);
+    scheduler.unschedule(kViewerKey, this);
+}
+
+void GhostManager::reset() {
+    recording_.points.clear();
+    if (ghost_) ghost_->reset();
+}
+
+void GhostManager::watch() {
+    if (!actor_) return;
+    const engine::Vec2 position = actor_->getPosition();
+    recording_.points.emplace_back(actor_->heading, position.x, position.y, actor_->pushAmount);
+}
+
+void GhostManager::view() {
+    if (ghost_) ghost_->nextGhostPoint();
+}
+
+bool GhostManager::isRunning() const {
+    const engine::Scheduler& scheduler = engine::Director::i().getScheduler();
+    return scheduler.isScheduled(kWatcherKey, this) && scheduler.isScheduled(kViewerKey, this);
+}
+
+}  // namespace game

@@ -1,0 +1,192 @@
+#include "game/race/TrackActor.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/layout/ActionTimeline.h"
+#include "engine/layout/LayoutLoader.h"
+#include "game/race/PhysicsScale.h"
+#include "game/state/User.h"
+
+namespace game {
+
+namespace {
+
+constexpr char kStride[] = "animForw";
+constexpr float kTimelineSpeed = 0.5f;
+constexpr double kHalfPi = 1.57079632679489661923;
+
+// The angle from the +x axis to v in [0, pi], negated when v.y < 0; 0 for the zero vector.
+double angleFromXAxis(engine::Vec2 v) {
+    double theta = std::atan2(std::fabs(static_cast<double>(v.y)), static_cast<double>(v.x));
+    return v.y < 0 ? -theta : theta;
+}
+
+}  // namespace
+
+TrackActor* TrackActor::create() {
+    return engine::createAutoreleased<TrackActor>();
+}
+
+bool TrackActor::init() {
+    return engine::Node::init();
+}
+
+void TrackActor::configure(b2World* world, float speedForwMax, float /*speedBackMax*/, float forceMax) {
+    world_ = world;
+    speedForwMax_ = speedForwMax * kMetresPerUnit;
+    forceMax_ = forceMax * kMetresPerUnit;
+    force_ = forceMax_;
+
+    char file[64];
+    std::snprintf(file, sizeof file, "csd/Track/TrackActor%d.csb", User::i()->getCharId());
+    timeline_ = engine::LayoutLoader::i().createTimeline(file);
+    if (timeline_) {
+        timeline_->setAnimationEndCallFunc(kStride, [this] { onAnimDidEnd(); });
+        timeline_->setTimeSpeed(kTimelineSpeed);
+    }
+    createBody();
+}
+
+void TrackActor::createBody() {
+    if (!world_) return;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = toMetres(getPosition());
+    def.angle = 0;
+    def.linearDamping = 0;
+    def.angularDamping = 0;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.bullet = false;
+    def.gravityScale = 1;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = world_->CreateBody(&def);
+
+    // The box first, then the bumper: the finish line's contact order depends on it.
+    b2PolygonShape box;
+    box.SetAsBox(kBoxHalfWidth, kBoxHalfHeight);
+    b2FixtureDef boxDef;
+    boxDef.shape = &box;
+    boxDef.friction = 0.01f;
+    boxDef.restitution = 0;
+    boxDef.density = 1.0f;
+    body_->CreateFixture(&boxDef);
+
+    b2CircleShape bumper;
+    bumper.m_radius = kBumperRadius;
+    b2FixtureDef bumperDef;
+    bumperDef.shape = &bumper;
+    bumperDef.friction = 0;
+    bumperDef.restitution = 0;
+    bumperDef.density = 0;
+    body_->CreateFixture(&bumperDef);
+}
+
+void TrackActor::setPos(engine::Vec2 position, float angle) {
+    if (body_) body_->SetTransform(toMetres(position), angle);
+    setPosition(position);
+}
+
+void TrackActor::stop() {
+    if (body_) {
+        body_->SetLinearVelocity(b2Vec2(0, 0));
+        body_->SetAngularVelocity(0);
+    }
+    // Frame 0 is shown while the timeline still has its target, then it comes off the node.
+    if (timeline_) timeline_->gotoFrameAndPause(0);
+    stopAllActions();
+}
+
+void TrackActor::setExtraForce(bool on) {
+    force_ = on ? forceMax_ * forceExtRatio : forceMax_;
+}
+
+b2Vec2 TrackActor::getVelocityForward() const {
+    if (!body_) return b2Vec2(0, 0);
+    b2Vec2 f = body_->GetWorldVector(b2Vec2(0, 1));
+    return b2Dot(f, body_->GetLinearVelocity()) * f;
+}
+
+b2Vec2 TrackActor::getVelocityLateral() const {
+    if (!body_) return b2Vec2(0, 0);
+    b2Vec2 n = body_->GetWorldVector(b2Vec2(1, 0));
+    return b2Dot(n, body_->GetLinearVelocity()) * n;
+}
+
+void TrackActor::runAnim(Animation animation) {
+    if (animation == animation_) return;
+    animation_ = animation;
+    if (animation == Forward && timeline_ && !timeline_->isPlaying()) timeline_->play(kStride, false);
+}
+
+void TrackActor::onAnimDidEnd() {
+    if (pushAmount >= kPushThreshold && timeline_) timeline_->play(kStride, false);
+}
+
+void TrackActor::updateFriction() {
+    b2Vec2 impulse = body_->GetMass() * -getVelocityLateral();
+    float length = impulse.Length();
+    if (length > kMaxLateralImpulse) impulse *= kMaxLateralImpulse / length;
+    body_->ApplyLinearImpulse(impulse, body_->GetWorldCenter(), true);
+
+    body_->ApplyAngularImpulse(kSpinDamping * body_->GetInertia() * -body_->GetAngularVelocity(), true);
+
+    b2Vec2 forward = body_->GetWorldVector(b2Vec2(0, 1));
+    float speed = b2Dot(body_->GetLinearVelocity(), forward);
+    body_->ApplyForce(-kDrag * speed * forward, body_->GetWorldCenter(), true);
+}
+
+void TrackActor::updateTorque() {}
+
+void TrackActor::update(float /*dt*/) {
+    if (isHalted || !body_) return;
+    updateFriction();
+    updateTorque();
+    if (isFrozen) return;
+
+    const bool pushing = pushAmount > kPushThreshold;
+    runAnim(pushing ? Forward : Idle);
+    float target = 0;
+    float angle = 0;
+    if (pushing) {
+        target = pushAmount * speedForwMax_;
+        angle = static_cast<float>(angleFromXAxis(direction) - kHalfPi);
+        body_->SetTransform(body_->GetPosition(), angle);
+    }
+
+    if (body_->GetLinearVelocity().Length() < kStopSpeed) body_->SetLinearVelocity(b2Vec2(0, 0));
+
+    b2Vec2 forward = body_->GetWorldVector(b2Vec2(0, 1));
+    float speed = b2Dot(body_->GetLinearVelocity(), forward);
+    if (target > speed) {
+        body_->ApplyForce(force_ * forward, body_->GetWorldCenter(), true);
+    } else if (target < speed) {
+        body_->ApplyForce(-force_ * forward, body_->GetWorldCenter(), true);
+    } else {
+        return;
+    }
+    heading = angle;
+}
+
+void TrackActor::onEnter() {
+    engine::Node::onEnter();
+    scheduleUpdate();
+    if (timeline_) runAction(timeline_.get());
+}
+
+void TrackActor::onExit() {
+    unscheduleUpdate();
+    stopAllActions();
+    engine::Node::onExit();
+}
+
+}  // namespace game

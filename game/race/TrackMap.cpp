@@ -1,0 +1,456 @@
+#include "game/race/TrackMap.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "engine/base/GeometryText.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "game/race/Ghost.h"
+#include "game/race/PhysicsScale.h"
+#include "game/race/TrackActor.h"
+#include "game/race/TrackBonus.h"
+#include "game/state/User.h"
+
+namespace game {
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+using engine::Vec2;
+
+namespace {
+
+constexpr char kStartImage[] = "img/Track/start.png";
+constexpr char kGhostLayout[] = "csd/Track/Ghost.csb";
+constexpr int kStartZ = 2;
+constexpr int kSkierZ = 1;
+constexpr int kTilesZ = -1;
+
+// Guards every texture entry of every map: the time-to-live changes, the arrival of a load
+// and the removal of an entry.
+std::mutex g_texturesMutex;
+
+const Value* find(const ValueMap& map, const std::string& key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+const ValueVector* findList(const ValueMap& map, const std::string& key) {
+    const Value* v = find(map, key);
+    return v && v->getType() == Value::Type::Vector ? &v->asValueVector() : nullptr;
+}
+
+const std::string& text(const ValueMap& map, const std::string& key) {
+    static const std::string empty;
+    const Value* v = find(map, key);
+    return v ? v->asStringRef() : empty;
+}
+
+float number(const ValueMap& map, const std::string& key) {
+    const Value* v = find(map, key);
+    return v ? v->asFloat() : 0.0f;
+}
+
+Vec2 point(const ValueMap& map, const std::string& key) {
+    return engine::pointFromString(text(map, key));
+}
+
+int truncated(float v) {
+    return static_cast<int>(std::trunc(v));
+}
+
+}  // namespace
+
+// A texture entry: empty, loading (no texture yet) or loaded (the texture, or none when the
+// file could not be read).
+struct TrackMap::Textures {
+    struct Entry {
+        bool used = false;
+        bool loaded = false;
+        engine::RefPtr<engine::Texture> texture;
+        int ttl = 0;
+    };
+    std::vector<Entry> entries;  // by tile number; guarded by g_texturesMutex
+};
+
+TrackMap* TrackMap::create() {
+    return engine::createAutoreleased<TrackMap>();
+}
+
+bool TrackMap::init() {
+    if (!engine::Node::init()) return false;
+    TrackBonusReader::registerAs("TrackBonusReader");
+    TrackActorReader::registerAs("TrackActorReader");
+    GhostReader::registerAs("GhostReader");
+    textures_ = std::make_shared<Textures>();
+    return true;
+}
+
+TrackMap::~TrackMap() {
+    engine::log("Destruct");
+    engine::TextureCache::i().removeAllTextures();
+    engine::SpriteFrameCache::i().removeSpriteFrames();
+}
+
+// ---- building --------------------------------------------------------------------------
+
+void TrackMap::configure(int ghostKey, const ValueMap& record, b2World* world) {
+    readGrid(record);
+    reportMissingLists(record);
+
+    engine::Sprite* start = engine::Sprite::create(kStartImage);
+    start->setAnchorPoint(Vec2(0.5f, 0.5f));
+    start->setPosition(point(record, "start_sprite"));
+    addChild(start, kStartZ);
+
+    addBorders(record, world);
+    addBonuses(record, world);
+
+    viewSize_ = engine::Director::i().getVisibleSize();
+    halfViewSize_ = engine::Size(viewSize_.width * 0.5f, viewSize_.height * 0.5f);
+    extent_ = engine::Size(static_cast<float>(columns_) * kTileSize - number(record, "margin_right"),
+                           static_cast<float>(rows_) * kTileSize - number(record, "margin_top"));
+
+    tilesLayer_ = engine::Node::create();
+    addChild(tilesLayer_, kTilesZ);
+    const size_t tiles = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    pool_.assign(tiles, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(g_texturesMutex);
+        textures_->entries.assign(tiles, Textures::Entry());
+    }
+
+    center_ = point(record, "center");
+    removeChildByName("nodeActor");
+    addSkierAndGhost(ghostKey, world);
+    fillNext_ = true;
+    reset();
+}
+
+void TrackMap::readGrid(const ValueMap& record) {
+    path_ = text(record, "path");
+    engine::Size size = engine::sizeFromString(text(record, "tiles_size"));
+    columns_ = std::max(0, truncated(std::clamp(size.width, 0.0f, static_cast<float>(kMaxTiles))));
+    rows_ = std::max(0, truncated(std::clamp(size.height, 0.0f, static_cast<float>(kMaxTiles))));
+    if (static_cast<long>(columns_) * rows_ > kMaxTiles) {
+        engine::log("[EE] TrackMap: \"tiles_size\" of %d x %d tiles is too large; the course has no tiles",
+                    columns_, rows_);
+        columns_ = rows_ = 0;
+    }
+}
+
+void TrackMap::reportMissingLists(const ValueMap& record) const {
+    for (const char* key : {"borders", "route", "shoot_places"}) {
+        if (!findList(record, key)) {
+            engine::log("[EE] TrackMap: the map record has no list \"%s\"; the course goes without it", key);
+        }
+    }
+}
+
+// Each polyline becomes one static body with a two-sided edge per segment. (A Box2D chain
+// collides on one side only, so a border drawn the other way round would let the skier
+// through.) Repeated points are skipped: a segment of no length has no normal.
+void TrackMap::addBorders(const ValueMap& record, b2World* world) {
+    const ValueVector* borders = findList(record, "borders");
+    if (!borders || !world) return;
+    std::vector<b2Vec2> vertices;
+    for (const Value& line : *borders) {
+        vertices.clear();
+        for (const Value& p : line.asValueVector()) {
+            b2Vec2 v = toMetres(engine::pointFromString(p.asStringRef()));
+            if (vertices.empty() || b2DistanceSquared(vertices.back(), v) > b2_linearSlop * b2_linearSlop) {
+                vertices.push_back(v);
+            }
+        }
+        if (vertices.size() < 2) continue;
+        b2BodyDef def;
+        b2Body* body = world->CreateBody(&def);
+        for (size_t n = 1; n < vertices.size(); ++n) {
+            b2EdgeShape edge;
+            edge.SetTwoSided(vertices[n - 1], vertices[n]);
+            b2FixtureDef fixture;
+            fixture.shape = &edge;
+            fixture.friction = 0.2f;
+            fixture.restitution = 0;
+            fixture.density = 0;
+            body->CreateFixture(&fixture);
+        }
+    }
+}
+
+void TrackMap::addBonuses(const ValueMap& record, b2World* world) {
+    const ValueVector* bonuses = findList(record, "bonuses");
+    if (!bonuses) return;
+    for (const Value& entry : *bonuses) {
+        const ValueMap& bonusRecord = entry.asValueMap();
+        const Value* typeValue = find(bonusRecord, "type");
+        const int type = typeValue ? typeValue->asInt() : 0;
+        char file[64];
+        std::snprintf(file, sizeof file, "csd/Track/Bonus/TrackBonus%d.csb", type);
+        auto* bonus = dynamic_cast<TrackBonus*>(engine::LayoutLoader::i().createNode(file));
+        if (!bonus) continue;
+        bonus->setPosition(point(bonusRecord, "position"));
+        bonus->configure(world, type, number(bonusRecord, "radius"), number(bonusRecord, "value"));
+        addChild(bonus);
+    }
+}
+
+void TrackMap::addSkierAndGhost(int ghostKey, b2World* world) {
+    User& user = *User::i();
+    char file[64];
+    std::snprintf(file, sizeof file, "csd/Track/TrackActor%d.csb", user.getCharId());
+    engine::LayoutLoader& loader = engine::LayoutLoader::i();
+    actor_ = dynamic_cast<TrackActor*>(loader.createNode(file));
+    if (!actor_) {
+        engine::log("[EE] TrackMap: \"%s\" gives no TrackActor; a bare skier stands in", file);
+        actor_ = TrackActor::create();
+    }
+    ghost_ = dynamic_cast<Ghost*>(loader.createNode(kGhostLayout));
+    if (!ghost_) {
+        engine::log("[EE] TrackMap: \"%s\" gives no Ghost; a bare ghost stands in", kGhostLayout);
+        ghost_ = Ghost::create();
+    }
+    actor_->configure(world, user.getSpeedForwMax(), user.getSpeedBackMax(), user.getForceMax());
+    ghost_->configure(user.getGhostPath(ghostKey));
+    addChild(ghost_, kSkierZ);
+    addChild(actor_, kSkierZ);
+}
+
+void TrackMap::reset() {
+    if (actor_) {
+        if (b2Body* body = actor_->getBody()) {
+            body->SetLinearVelocity(b2Vec2(0, 0));
+            body->SetAngularVelocity(0);
+        }
+        actor_->setPos(center_, 0);
+    }
+    setViewPointCenter(center_);
+}
+
+// ---- scrolling -------------------------------------------------------------------------
+
+int TrackMap::getImin(Vec2 p) const {
+    return std::clamp((rows_ - 1) - truncated((viewSize_.height - p.y) / kTileSize), 0, rows_);
+}
+
+int TrackMap::getImax(Vec2 p) const {
+    return std::clamp((rows_ - 1) - truncated((0 - p.y) / kTileSize), 0, rows_);
+}
+
+int TrackMap::getJmin(Vec2 p) const {
+    return truncated(std::clamp((0 - p.x) / kTileSize, 0.0f, static_cast<float>(columns_)));
+}
+
+int TrackMap::getJmax(Vec2 p) const {
+    return truncated(std::clamp((viewSize_.width - p.x) / kTileSize, 0.0f, static_cast<float>(columns_)));
+}
+
+int TrackMap::leftCol(Vec2 q) const {
+    return truncated((0 - q.x) / kTileSize);
+}
+int TrackMap::rightCol(Vec2 q) const {
+    return truncated((viewSize_.width - q.x) / kTileSize);
+}
+int TrackMap::topRow(Vec2 q) const {
+    return (rows_ - 1) - truncated((viewSize_.height - q.y) / kTileSize);
+}
+int TrackMap::bottomRow(Vec2 q) const {
+    return (rows_ - 1) - truncated((0 - q.y) / kTileSize);
+}
+
+void TrackMap::setViewPointCenter(Vec2 point) {
+    const float w = viewSize_.width, h = viewSize_.height;
+    float x = std::max(point.x, w / 2);
+    float y = std::max(point.y, h / 2);
+    x = std::min(x, extent_.width - w / 2);
+    y = std::min(y, extent_.height - h / 2);
+    const Vec2 p(w / 2 - x, h / 2 - y);
+    const Vec2 o = getPosition();
+
+    ageTextures();
+    const int imin = getImin(p), imax = getImax(p), jmin = getJmin(p), jmax = getJmax(p);
+    cacheBlock(imin, imax, jmin, jmax);
+
+    if (fillNext_ || std::fabs(p.x - o.x) > kTileSize || std::fabs(p.y - o.y) > kTileSize) {
+        fillNext_ = false;
+        for (int i = imin; i <= imax; ++i) {
+            for (int j = jmin; j <= jmax; ++j) addSprite(i, j);
+        }
+    } else {
+        scrollColumns(p, o, imin, imax);
+        scrollRows(p, o, jmin, jmax);
+    }
+    setPosition(p);
+}
+
+void TrackMap::scrollColumns(Vec2 p, Vec2 o, int imin, int imax) {
+    if (p.x < o.x) {  // the view moves right
+        if (rightCol(o) < rightCol(p) && rightCol(p) < columns_ && rightCol(o) >= 0) {
+            addColumn(rightCol(p), imin, imax);
+        }
+        if (leftCol(o) < leftCol(p) && leftCol(p) < columns_ && leftCol(o) >= 0) {
+            deleteColumn(leftCol(o), imin, imax);
+        }
+    } else if (p.x > o.x) {  // the view moves left
+        if (leftCol(p) < leftCol(o) && leftCol(p) >= 0 && leftCol(o) < columns_) {
+            addColumn(leftCol(p), imin, imax);
+        }
+        if (rightCol(p) < rightCol(o) && rightCol(p) >= 0 && rightCol(o) < columns_) {
+            deleteColumn(rightCol(o), imin, imax);
+        }
+    }
+}
+
+void TrackMap::scrollRows(Vec2 p, Vec2 o, int jmin, int jmax) {
+    if (p.y < o.y) {  // the view moves up
+        if (topRow(p) < topRow(o) && topRow(p) >= 0 && topRow(o) < rows_) addRow(topRow(p), jmin, jmax);
+        if (bottomRow(p) < bottomRow(o) && bottomRow(p) >= 0 && bottomRow(o) < rows_) {
+            deleteRow(bottomRow(o), jmin, jmax);
+        }
+    } else if (p.y > o.y) {  // the view moves down
+        if (bottomRow(o) < bottomRow(p) && bottomRow(p) < rows_ && bottomRow(o) >= 0) {
+            addRow(bottomRow(p), jmin, jmax);
+        }
+        if (topRow(o) < topRow(p) && topRow(p) < rows_ && topRow(o) >= 0) deleteRow(topRow(o), jmin, jmax);
+    }
+}
+
+void TrackMap::addColumn(int col, int imin, int imax) {
+    for (int i = imin; i <= imax; ++i) addSprite(i, col);
+}
+void TrackMap::deleteColumn(int col, int imin, int imax) {
+    for (int i = imin; i <= imax; ++i) deletePoolElement(i, col);
+}
+void TrackMap::addRow(int row, int jmin, int jmax) {
+    for (int j = jmin; j <= jmax; ++j) addSprite(row, j);
+}
+void TrackMap::deleteRow(int row, int jmin, int jmax) {
+    for (int j = jmin; j <= jmax; ++j) deletePoolElement(row, j);
+}
+
+// ---- tiles -----------------------------------------------------------------------------
+
+void TrackMap::ageTextures() {
+    std::lock_guard<std::mutex> lock(g_texturesMutex);
+    for (Textures::Entry& entry : textures_->entries) {
+        if (!entry.used) continue;
+        if (entry.ttl > 0) {
+            --entry.ttl;
+        } else if (entry.loaded) {
+            if (entry.texture) engine::TextureCache::i().removeTexture(entry.texture.get());
+            entry = Textures::Entry();
+        }
+    }
+}
+
+void TrackMap::cacheBlock(int imin, int imax, int jmin, int jmax) {
+    for (int i = imin - kTextureMargin; i <= imax + kTextureMargin; ++i) {
+        for (int j = jmin - kTextureMargin; j <= jmax + kTextureMargin; ++j) cacheTexture(i, j);
+    }
+}
+
+void TrackMap::cacheTexture(int row, int col) {
+    if (!inGrid(row, col)) return;
+    const int k = tileIndex(row, col);
+    {
+        std::lock_guard<std::mutex> lock(g_texturesMutex);
+        Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
+        if (entry.used) {
+            entry.ttl = kTextureTtl;
+            return;
+        }
+        entry = Textures::Entry();
+        entry.used = true;
+        entry.ttl = kTextureTtl;
+    }
+    std::weak_ptr<Textures> table = textures_;
+    engine::TextureCache::i().addImageAsync(getTileFile(k), [table, k](engine::Texture* texture) {
+        std::shared_ptr<Textures> textures = table.lock();
+        if (!textures) return;  // the map is gone
+        std::lock_guard<std::mutex> lock(g_texturesMutex);
+        Textures::Entry& entry = textures->entries[static_cast<size_t>(k)];
+        entry.used = true;
+        entry.loaded = true;
+        entry.texture = texture;
+        entry.ttl = kTextureTtl;
+    });
+}
+
+void TrackMap::addSprite(int row, int col) {
+    if (!inGrid(row, col)) return;
+    const size_t k = static_cast<size_t>(tileIndex(row, col));
+    if (pool_[k]) return;
+    engine::Texture* ready = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_texturesMutex);
+        ready = textures_->entries[k].texture.get();
+    }
+    // A texture loaded ahead is the texture cache's own: no lookup of the file is needed.
+    engine::Sprite* sprite = ready ? engine::Sprite::createWithTexture(ready)
+                                   : engine::Sprite::create(getTileFile(static_cast<int>(k)));
+    const engine::Size size = sprite->getContentSize();
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(static_cast<float>(col) * size.width,
+                        static_cast<float>(rows_ - 1 - row) * size.height);
+    tilesLayer_->addChild(sprite);
+    pool_[k] = sprite;
+}
+
+void TrackMap::deletePoolElement(int row, int col) {
+    if (!inGrid(row, col)) return;
+    engine::RefPtr<engine::Sprite>& sprite = pool_[static_cast<size_t>(tileIndex(row, col))];
+    if (!sprite) return;
+    sprite->removeFromParent();
+    sprite.reset();
+}
+
+// ---- reading ---------------------------------------------------------------------------
+
+std::string TrackMap::getTileFile(int k) const {
+    return path_ + "map_" + std::to_string(k);
+}
+
+engine::Sprite* TrackMap::getTileSprite(int row, int col) const {
+    return inGrid(row, col) ? pool_[static_cast<size_t>(tileIndex(row, col))].get() : nullptr;
+}
+
+size_t TrackMap::getTileSpriteCount() const {
+    return tilesLayer_ ? tilesLayer_->getChildrenCount() : 0;
+}
+
+size_t TrackMap::getTileTextureCount() const {
+    std::lock_guard<std::mutex> lock(g_texturesMutex);
+    return static_cast<size_t>(std::count_if(textures_->entries.begin(), textures_->entries.end(),
+                                             [](const Textures::Entry& e) { return e.used; }));
+}
+
+TrackMap::TextureState TrackMap::getTextureState(int row, int col) const {
+    if (!inGrid(row, col)) return {};
+    std::lock_guard<std::mutex> lock(g_texturesMutex);
+    const Textures::Entry& entry = textures_->entries[static_cast<size_t>(tileIndex(row, col))];
+    return {entry.used, entry.loaded, entry.ttl};
+}
+
+std::vector<Vec2> TrackMap::readPoints(const ValueMap& record, const std::string& key) {
+    std::vector<Vec2> points;
+    if (const ValueVector* list = findList(record, key)) {
+        points.reserve(list->size());
+        for (const Value& p : *list) points.push_back(engine::pointFromString(p.asStringRef()));
+    }
+    return points;
+}
+
+}  // namespace game

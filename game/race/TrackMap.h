@@ -1,0 +1,173 @@
+#pragma once
+// The scrolling course of a race: a custom widget (named "map" in the race layout) built from
+// the track's map record. It makes the course's static physics (the border polylines), places
+// the start marker, the bonuses, the skier (TrackActor) and the ghost (Ghost), and shows the
+// course as a grid of 320 × 320 tile images streamed around the view.
+//
+// The map record (all coordinates in layout units, origin at the grid's bottom-left corner,
+// points "{x, y}", sizes "{w, h}", see engine/base/GeometryText.h):
+//   "path"          prefix of the tile files; tile k (k = column + row × columns, rows counted
+//                   from the top) is the file "<path>map_<k>", no extension added
+//   "tiles_size"    columns and rows (each truncated to an integer)
+//   "start_sprite"  centre of the start marker "img/Track/start.png"
+//   "borders"       list of lists of points: each an open polyline of the course's edge
+//   "bonuses"       optional list of {"type", "position", "radius", "value"} (TrackBonus)
+//   "margin_top", "margin_right"  parts of the top row and right column the view never shows
+//   "center"        the skier's start position and the map's reset point
+//   "shoot_places", "route", "finish_line"  read by the race scene (readPoints helps)
+// A missing text or number reads as empty or zero. A record without the list "borders",
+// "route" or "shoot_places" gives a course without it and one "[EE]" line naming the key.
+//
+// Streaming: every frame the race scene calls setViewPointCenter with the skier's position.
+// Sprites exist for the tiles under the view (after a jump of more than a tile, the ones of the
+// old view stay until the view scrolls over them and away). Textures are asked for in the
+// background two tiles ahead of the view on every side and dropped from the texture cache 200
+// frames after they were last inside that margin (one that is still loading stays until its
+// load ends; the arrival gives it 200 frames more). The texture entries are changed under one
+// process-wide mutex. A frame in which no tile enters or leaves the view allocates nothing.
+//
+// Ownership: the world (shared with the race scene, not owned) owns the border, bonus and
+// skier bodies; the map never destroys them. Destroying the map logs "Destruct" and empties the
+// engine's whole texture cache and sprite-frame cache. Background loads that end after the map
+// is gone do nothing. Main thread only.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Node.h"
+#include "game/app/WidgetReader.h"
+
+class b2World;
+
+namespace engine {
+class Sprite;
+}
+
+namespace game {
+
+class Ghost;
+class TrackActor;
+
+class TrackMap : public engine::Node {
+public:
+    static constexpr float kTileSize = 320;   ///< layout units, both ways
+    static constexpr int kTextureTtl = 200;   ///< calls of setViewPointCenter (frames)
+    static constexpr int kTextureMargin = 2;  ///< tiles around the view whose textures load
+    /// Grids with more tiles are refused (logged): their tables would not fit in memory.
+    static constexpr long kMaxTiles = 1L << 20;
+
+    static TrackMap* create();
+    /// The node's init; registers "TrackBonusReader", "TrackActorReader" and "GhostReader" with
+    /// the layout loader (the bonus, skier and ghost layouts hold those widgets).
+    bool init() override;
+    ~TrackMap() override;
+    const char* className() const override { return "TrackMap"; }
+
+    /// Builds the map from the record (see the top of this file) in the world (not owned; may be
+    /// null for a map without physics). ghostKey selects the stored ghost
+    /// (User::getGhostPath): the track's server id, or the negated competition id. Loads the
+    /// skier from "csd/Track/TrackActor%d.csb" (the profile's character) and the ghost from
+    /// "csd/Track/Ghost.csb"; a layout that does not give the widget is logged ("[EE]") and a
+    /// bare one stands in, so getActor() and getGhost() are never null afterwards. Removes the
+    /// placeholder child "nodeActor". Ends with reset(). Call once.
+    void configure(int ghostKey, const engine::ValueMap& record, b2World* world);
+
+    /// Scrolls so that point is in the middle of the view, as far as the course's extent
+    /// allows; streams the tiles (see the top of this file). The first call after configure
+    /// always fills the whole view.
+    void setViewPointCenter(engine::Vec2 point);
+    /// Stops the skier's body (linear and angular velocity 0), puts the skier at the centre
+    /// point with angle 0 and scrolls there.
+    void reset();
+
+    // --- tile operations (rows counted from the top; p is the map's position) ----------------
+    /// Top / bottom row of the view at p, clamped to 0..rows (rows itself means "none below").
+    int getImin(engine::Vec2 p) const;
+    int getImax(engine::Vec2 p) const;
+    /// Left / right column of the view at p, clamped to 0..columns.
+    int getJmin(engine::Vec2 p) const;
+    int getJmax(engine::Vec2 p) const;
+    /// cacheTexture for rows imin − 2 .. imax + 2 and columns jmin − 2 .. jmax + 2.
+    void cacheBlock(int imin, int imax, int jmin, int jmax);
+    /// For a tile inside the grid: a texture entry that exists lives 200 frames more; otherwise
+    /// a new (loading) entry and a background load through the texture cache.
+    void cacheTexture(int row, int col);
+    /// For a tile inside the grid without a sprite: its sprite, anchor (0, 0), at (col × width,
+    /// (rows − 1 − row) × height) of the sprite's own size, in the tiles layer.
+    void addSprite(int row, int col);
+    /// For a tile inside the grid with a sprite: the sprite leaves the tiles layer.
+    void deletePoolElement(int row, int col);
+
+    // --- what the race scene and tests read ---------------------------------------------------
+    TrackActor* getActor() const { return actor_; }
+    Ghost* getGhost() const { return ghost_; }
+    engine::Vec2 getCenter() const { return center_; }
+    int getColumns() const { return columns_; }
+    int getRows() const { return rows_; }
+    engine::Size getViewSize() const { return viewSize_; }
+    engine::Size getExtent() const { return extent_; }
+    engine::Node* getTilesLayer() const { return tilesLayer_; }
+    /// "<path>map_<k>".
+    std::string getTileFile(int k) const;
+    /// The tile's sprite, or nullptr (also outside the grid).
+    engine::Sprite* getTileSprite(int row, int col) const;
+    /// Tile sprites held / texture entries held (loading or loaded).
+    size_t getTileSpriteCount() const;
+    size_t getTileTextureCount() const;
+    struct TextureState {
+        bool present = false;  ///< an entry exists
+        bool loaded = false;   ///< its background load has ended
+        int ttl = 0;
+    };
+    TextureState getTextureState(int row, int col) const;
+
+    /// The points of a list of point strings under key; empty when the key is missing or not a
+    /// list (nothing is logged: configure reports the missing lists).
+    static std::vector<engine::Vec2> readPoints(const engine::ValueMap& record, const std::string& key);
+
+private:
+    struct Textures;
+
+    bool inGrid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
+    int tileIndex(int row, int col) const { return col + row * columns_; }
+    void readGrid(const engine::ValueMap& record);
+    void reportMissingLists(const engine::ValueMap& record) const;
+    void addBorders(const engine::ValueMap& record, b2World* world);
+    void addBonuses(const engine::ValueMap& record, b2World* world);
+    void addSkierAndGhost(int ghostKey, b2World* world);
+    void ageTextures();
+    void scrollColumns(engine::Vec2 p, engine::Vec2 o, int imin, int imax);
+    void scrollRows(engine::Vec2 p, engine::Vec2 o, int jmin, int jmax);
+    void addColumn(int col, int imin, int imax);
+    void deleteColumn(int col, int imin, int imax);
+    void addRow(int row, int jmin, int jmax);
+    void deleteRow(int row, int jmin, int jmax);
+    int leftCol(engine::Vec2 q) const;
+    int rightCol(engine::Vec2 q) const;
+    int topRow(engine::Vec2 q) const;
+    int bottomRow(engine::Vec2 q) const;
+
+    std::string path_;
+    engine::Vec2 center_;
+    std::vector<engine::RefPtr<engine::Sprite>> pool_;  // by tile number; also held by the tiles layer
+    std::shared_ptr<Textures> textures_;                // by tile number; loads hold it weakly
+    engine::Size viewSize_;
+    engine::Size halfViewSize_;
+    engine::Size extent_;
+    int columns_ = 0;
+    int rows_ = 0;
+    engine::Node* tilesLayer_ = nullptr;  // a child at z −1
+    TrackActor* actor_ = nullptr;         // children at z 1
+    Ghost* ghost_ = nullptr;
+    bool fillNext_ = false;  // the next setViewPointCenter fills the whole view
+};
+
+/// Registered as "TrackMapReader".
+class TrackMapReader : public WidgetReader<TrackMap, TrackMapReader> {};
+
+}  // namespace game
