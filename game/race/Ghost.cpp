@@ -31,6 +31,9 @@ Ghost* Ghost::create() {
     return engine::createAutoreleased<Ghost>();
 }
 
+Ghost::Ghost() = default;
+Ghost::~Ghost() = default;
+
 bool Ghost::init() {
     return engine::Node::init();
 }

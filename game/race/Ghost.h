@@ -36,6 +36,9 @@ public:
 
     static Ghost* create();
     bool init() override;
+    // Out of line: the members hold types these headers only declare.
+    Ghost();
+    ~Ghost() override;
     const char* className() const override { return "Ghost"; }
 
     /// Lets the opacity cascade to the children; creates the timeline of "csd/Track/Ghost.csb"
@@ -78,6 +81,9 @@ private:
 };
 
 /// Registered as "GhostReader".
-class GhostReader : public WidgetReader<Ghost, GhostReader> {};
+class GhostReader : public WidgetReader<Ghost, GhostReader> {
+public:
+    static constexpr const char* kName = "GhostReader";
+};
 
 }  // namespace game

@@ -1,27 +1,17 @@
 #include "game/race/GhostManager.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 
 namespace game {
 
-namespace {
-
-GhostManager*& instance() {
-    static GhostManager* manager = nullptr;
-    return manager;
-}
-
-}  // namespace
-
 GhostManager* GhostManager::i() {
-    if (!instance()) instance() = new GhostManager;
-    return instance();
+    return &engine::Singleton<GhostManager>::get();
 }
 
 void GhostManager::resetForTests() {
-    delete instance();
-    instance() = nullptr;
+    engine::Singleton<GhostManager>::resetForTests();
 }
 
 GhostManager::~GhostManager() {
@@ -37,10 +27,14 @@ void GhostManager::prepare(Ghost* ghost, TrackActor* actor) {
 
 void GhostManager::run() {
     engine::Scheduler& scheduler = engine::Director::i().getScheduler();
-    scheduler.schedule([this](float) { watch(); }, this, kWatcherInterval, engine::Scheduler::kRepeatForever,
-                       0, false, kWatcherKey);
-    scheduler.schedule([this](float) { view(); }, this, kViewerInterval, engine::Scheduler::kRepeatForever, 0,
-                       false, kViewerKey);
+    engine::Scheduler::ScheduleDef def;
+    def.target = this;
+    def.key = kWatcherKey;
+    def.interval = kWatcherInterval;
+    scheduler.schedule([this](float) { watch(); }, def);
+    def.key = kViewerKey;
+    def.interval = kViewerInterval;
+    scheduler.schedule([this](float) { view(); }, def);
 }
 
 void GhostManager::stop() {

@@ -19,6 +19,7 @@
 #include <cstddef>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "game/race/Ghost.h"
 #include "game/race/GhostPath.h"
 #include "game/race/TrackActor.h"
@@ -63,6 +64,7 @@ public:
     GhostManager& operator=(const GhostManager&) = delete;
 
 private:
+    friend class engine::Singleton<GhostManager>;
     GhostManager() = default;
     ~GhostManager();
 

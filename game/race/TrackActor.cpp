@@ -35,6 +35,9 @@ TrackActor* TrackActor::create() {
     return engine::createAutoreleased<TrackActor>();
 }
 
+TrackActor::TrackActor() = default;
+TrackActor::~TrackActor() = default;
+
 bool TrackActor::init() {
     return engine::Node::init();
 }

@@ -53,6 +53,9 @@ public:
 
     static TrackActor* create();
     bool init() override;
+    // Out of line: the members hold types these headers only declare.
+    TrackActor();
+    ~TrackActor() override;
     const char* className() const override { return "TrackActor"; }
 
     /// Takes the world (not owned) and the profile's top forward speed, backward speed and
@@ -125,6 +128,9 @@ private:
 };
 
 /// Registered as "TrackActorReader".
-class TrackActorReader : public WidgetReader<TrackActor, TrackActorReader> {};
+class TrackActorReader : public WidgetReader<TrackActor, TrackActorReader> {
+public:
+    static constexpr const char* kName = "TrackActorReader";
+};
 
 }  // namespace game

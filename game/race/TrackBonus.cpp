@@ -25,6 +25,9 @@ TrackBonus* TrackBonus::create() {
     return engine::createAutoreleased<TrackBonus>();
 }
 
+TrackBonus::TrackBonus() = default;
+TrackBonus::~TrackBonus() = default;
+
 bool TrackBonus::init() {
     return engine::Node::init();
 }

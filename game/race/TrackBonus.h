@@ -27,6 +27,9 @@ public:
 
     static TrackBonus* create();
     bool init() override;
+    // Out of line: the members hold types these headers only declare.
+    TrackBonus();
+    ~TrackBonus() override;
     const char* className() const override { return "TrackBonus"; }
 
     /// Keeps the world (not owned), the type and the value (truncated); creates the timeline of
@@ -58,6 +61,9 @@ private:
 };
 
 /// Registered as "TrackBonusReader" (by the track map's init).
-class TrackBonusReader : public WidgetReader<TrackBonus, TrackBonusReader> {};
+class TrackBonusReader : public WidgetReader<TrackBonus, TrackBonusReader> {
+public:
+    static constexpr const char* kName = "TrackBonusReader";
+};
 
 }  // namespace game

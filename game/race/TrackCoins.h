@@ -24,6 +24,9 @@ private:
 };
 
 /// Registered as "TrackCoinsReader".
-class TrackCoinsReader : public WidgetReader<TrackCoins, TrackCoinsReader> {};
+class TrackCoinsReader : public WidgetReader<TrackCoins, TrackCoinsReader> {
+public:
+    static constexpr const char* kName = "TrackCoinsReader";
+};
 
 }  // namespace game

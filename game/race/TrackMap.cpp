@@ -65,7 +65,7 @@ float number(const ValueMap& map, const std::string& key) {
 }
 
 Vec2 point(const ValueMap& map, const std::string& key) {
-    return engine::pointFromString(text(map, key));
+    return engine::pointFromString(text(map, key)).value_or(Vec2());
 }
 
 int truncated(float v) {
@@ -92,9 +92,9 @@ TrackMap* TrackMap::create() {
 
 bool TrackMap::init() {
     if (!engine::Node::init()) return false;
-    TrackBonusReader::registerAs("TrackBonusReader");
-    TrackActorReader::registerAs("TrackActorReader");
-    GhostReader::registerAs("GhostReader");
+    TrackBonusReader::registerReader();
+    TrackActorReader::registerReader();
+    GhostReader::registerReader();
     textures_ = std::make_shared<Textures>();
     return true;
 }
@@ -142,7 +142,7 @@ void TrackMap::configure(int ghostKey, const ValueMap& record, b2World* world) {
 
 void TrackMap::readGrid(const ValueMap& record) {
     path_ = text(record, "path");
-    engine::Size size = engine::sizeFromString(text(record, "tiles_size"));
+    const engine::Size size = engine::sizeFromString(text(record, "tiles_size")).value_or(engine::Size());
     columns_ = std::max(0, truncated(std::clamp(size.width, 0.0f, static_cast<float>(kMaxTiles))));
     rows_ = std::max(0, truncated(std::clamp(size.height, 0.0f, static_cast<float>(kMaxTiles))));
     if (static_cast<long>(columns_) * rows_ > kMaxTiles) {
@@ -170,7 +170,7 @@ void TrackMap::addBorders(const ValueMap& record, b2World* world) {
     for (const Value& line : *borders) {
         vertices.clear();
         for (const Value& p : line.asValueVector()) {
-            b2Vec2 v = toMetres(engine::pointFromString(p.asStringRef()));
+            b2Vec2 v = toMetres(engine::pointFromString(p.asStringRef()).value_or(Vec2()));
             if (vertices.empty() || b2DistanceSquared(vertices.back(), v) > b2_linearSlop * b2_linearSlop) {
                 vertices.push_back(v);
             }
@@ -448,7 +448,8 @@ std::vector<Vec2> TrackMap::readPoints(const ValueMap& record, const std::string
     std::vector<Vec2> points;
     if (const ValueVector* list = findList(record, key)) {
         points.reserve(list->size());
-        for (const Value& p : *list) points.push_back(engine::pointFromString(p.asStringRef()));
+        for (const Value& p : *list)
+            points.push_back(engine::pointFromString(p.asStringRef()).value_or(Vec2()));
     }
     return points;
 }

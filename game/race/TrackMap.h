@@ -168,6 +168,9 @@ private:
 };
 
 /// Registered as "TrackMapReader".
-class TrackMapReader : public WidgetReader<TrackMap, TrackMapReader> {};
+class TrackMapReader : public WidgetReader<TrackMap, TrackMapReader> {
+public:
+    static constexpr const char* kName = "TrackMapReader";
+};
 
 }  // namespace game

@@ -28,6 +28,7 @@
 #include "engine/ui/Keyboard.h"
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
+#include "game/race/GhostManager.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
@@ -153,6 +154,7 @@ void Driver::resetGame() {
     // The screen stack lets its screens go while the director that shows them still exists,
     // so they leave through the dispatcher their widgets registered with.
     game::Navigator::resetForTests();
+    game::GhostManager::resetForTests();  // lets the last race's skier and ghost go
     Director::resetForTests();
     game::Game::resetForTests();
     game::User::resetForTests();

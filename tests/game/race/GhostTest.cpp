@@ -27,7 +27,7 @@ GhostPath straightPath(int samples) {
 class GhostTest : public racetest::RaceFixture {
 protected:
     Ghost* makeGhost(const GhostPath& path) {
-        GhostReader::registerAs("GhostReader");
+        GhostReader::registerReader();
         auto* ghost = dynamic_cast<Ghost*>(engine::LayoutLoader::i().createNode("csd/Track/Ghost.csb"));
         if (!ghost) {
             ADD_FAILURE() << "no ghost layout";

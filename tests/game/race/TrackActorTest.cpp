@@ -20,7 +20,7 @@ protected:
     // A skier of the fixture layout at (320, 160) with the profile defaults (600, -60, 200
     // layout units).
     TrackActor* makeActor() {
-        TrackActorReader::registerAs("TrackActorReader");
+        TrackActorReader::registerReader();
         auto* actor =
             dynamic_cast<TrackActor*>(engine::LayoutLoader::i().createNode("csd/Track/TrackActor0.csb"));
         if (!actor) {

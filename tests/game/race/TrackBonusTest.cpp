@@ -34,7 +34,7 @@ public:
 class TrackBonusTest : public racetest::RaceFixture {
 protected:
     TrackBonus* makeBonus(engine::Vec2 position, float radius, float value) {
-        TrackBonusReader::registerAs("TrackBonusReader");
+        TrackBonusReader::registerReader();
         auto* bonus = dynamic_cast<TrackBonus*>(
             engine::LayoutLoader::i().createNode("csd/Track/Bonus/TrackBonus2.csb"));
         if (!bonus) {

@@ -50,7 +50,7 @@ protected:
 
     /// A map configured with the record and added to the running scene.
     game::TrackMap* makeMap(const engine::ValueMap& r, int ghostKey = 0) {
-        game::TrackMapReader::registerAs("TrackMapReader");
+        game::TrackMapReader::registerReader();
         game::TrackMap* map = game::TrackMap::create();
         configure(map, r, ghostKey);
         return map;

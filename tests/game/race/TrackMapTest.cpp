@@ -83,7 +83,7 @@ TEST_F(TrackMapTest, ViewStopsAtTheCourseEdges) {
 }
 
 TEST_F(TrackMapTest, AJumpFillsTheViewAndDeletesNothing) {
-    TrackMapReader::registerAs("TrackMapReader");
+    TrackMapReader::registerReader();
     TrackMap* map = TrackMap::create();
     map->setPosition(-400, -400);  // within a tile of the first view: still filled whole
     configure(map, record(6, 5));  // centre (960, 800): p = (-480, -480)
