@@ -1,9 +1,12 @@
 #include "game/app/Gateway.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <array>
-#include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/platform/JniBridge.h"
@@ -40,89 +43,18 @@ LocalRef<jclass> classOfContext(JNIEnv* env, const LocalRef<jobject>& context) {
     return LocalRef<jclass>(env, env->GetObjectClass(context.get()));
 }
 
-// SHA-256 (FIPS 180-4) and HMAC (RFC 2104): the desktop id is a keyed hash of the machine id,
-// as systemd asks of anything that derives an application id from it.
-class Sha256 {
-public:
-    void update(const std::string& data) {
-        for (char c : data) {
-            block_[used_++] = static_cast<uint8_t>(c);
-            ++length_;
-            if (used_ == 64) compress();
-        }
+// The desktop id is a keyed hash (HMAC-SHA256) of the machine id, as systemd asks of anything
+// that derives an application id from it.
+std::optional<std::array<unsigned char, 32>> hmacSha256(const std::string& key, const std::string& message) {
+    std::array<unsigned char, 32> digest{};
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(),
+              &length) ||
+        length != digest.size()) {
+        return std::nullopt;  // only when libcrypto cannot allocate
     }
-    std::array<uint8_t, 32> finish() {
-        const uint64_t bits = length_ * 8;
-        block_[used_++] = 0x80;
-        if (used_ > 56) {
-            while (used_ < 64) block_[used_++] = 0;
-            compress();
-        }
-        while (used_ < 56) block_[used_++] = 0;
-        for (int k = 7; k >= 0; --k) block_[used_++] = static_cast<uint8_t>(bits >> (8 * k));
-        compress();
-        std::array<uint8_t, 32> digest{};
-        for (size_t k = 0; k < 32; ++k) digest[k] = static_cast<uint8_t>(state_[k / 4] >> (24 - 8 * (k % 4)));
-        return digest;
-    }
-
-private:
-    static uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-    void compress() {
-        static constexpr uint32_t kRound[64] = {
-            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-        uint32_t w[64];
-        for (int t = 0; t < 16; ++t) {
-            w[t] = (uint32_t{block_[4 * t]} << 24) | (uint32_t{block_[4 * t + 1]} << 16) |
-                   (uint32_t{block_[4 * t + 2]} << 8) | uint32_t{block_[4 * t + 3]};
-        }
-        for (int t = 16; t < 64; ++t) {
-            const uint32_t s0 = rotr(w[t - 15], 7) ^ rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
-            const uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
-            w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-        }
-        uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-        uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-        for (int t = 0; t < 64; ++t) {
-            const uint32_t t1 =
-                h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[t] + w[t];
-            const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
-        }
-        state_[0] += a, state_[1] += b, state_[2] += c, state_[3] += d;
-        state_[4] += e, state_[5] += f, state_[6] += g, state_[7] += h;
-        used_ = 0;
-    }
-
-    uint32_t state_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    uint8_t block_[64] = {};
-    size_t used_ = 0;
-    uint64_t length_ = 0;
-};
-
-std::array<uint8_t, 32> hmacSha256(const std::string& key, const std::string& message) {
-    // Keys here are short constants; a key longer than a block would first be hashed.
-    std::string inner(64, '\x36'), outer(64, '\x5c');
-    for (size_t k = 0; k < key.size() && k < 64; ++k) {
-        inner[k] = static_cast<char>(inner[k] ^ key[k]);
-        outer[k] = static_cast<char>(outer[k] ^ key[k]);
-    }
-    Sha256 innerHash;
-    innerHash.update(inner);
-    innerHash.update(message);
-    const auto innerDigest = innerHash.finish();
-    Sha256 outerHash;
-    outerHash.update(outer);
-    outerHash.update(std::string(innerDigest.begin(), innerDigest.end()));
-    return outerHash.finish();
+    return digest;
 }
 
 std::string firstLineTrimmed(const std::string& path) {
@@ -227,10 +159,14 @@ std::string Gateway::desktopDeviceId(const std::vector<std::string>& files) {
         if (machineId.empty()) continue;
         static constexpr char kHex[] = "0123456789abcdef";
         const auto digest = hmacSha256(kDesktopIdKey, machineId);
+        if (!digest) {
+            engine::log("[EE] Can't hash the machine id; the device id is the fallback");
+            return kFallbackDeviceId;
+        }
         std::string id;
         for (size_t k = 0; k < 8; ++k) {
-            id += kHex[digest[k] >> 4];
-            id += kHex[digest[k] & 0x0F];
+            id += kHex[(*digest)[k] >> 4];
+            id += kHex[(*digest)[k] & 0x0F];
         }
         return id;
     }

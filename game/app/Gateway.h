@@ -45,8 +45,9 @@ public:
 
     /// The desktop's device id: 16 lower-case hex digits, a keyed SHA-256 of the first
     /// non-empty file among machineIdFiles (its first line, trimmed). The machine id itself is
-    /// never passed on, as it must not leave the machine in the clear. No readable file:
-    /// one "[EE]" line and kFallbackDeviceId.
+    /// never passed on, as it must not leave the machine in the clear. The hash is
+    /// libcrypto's HMAC-SHA256. No readable file (or no hash, which only a failed allocation
+    /// inside libcrypto gives): one "[EE]" line and kFallbackDeviceId.
     static std::string desktopDeviceId(const std::vector<std::string>& machineIdFiles);
     /// The files desktopDeviceId() reads on this system, in order.
     static std::vector<std::string> machineIdFiles();
