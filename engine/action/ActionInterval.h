@@ -5,9 +5,11 @@
 //
 // Time: the first step after startWithTarget counts (an action run before a frame has moved by
 // that frame's dt at its end). Elapsed time is summed in double precision and the end is reached
-// within a microsecond, so 60 steps of 1/60 s finish a 1 s action. Main thread only.
+// within kTimeEpsilon (engine/base/FrameTime.h), so 60 steps of 1/60 s finish a 1 s action.
+// Main thread only.
 
 #include "engine/action/Action.h"
+#include "engine/base/FrameTime.h"
 
 namespace engine {
 
@@ -32,8 +34,6 @@ protected:
     virtual void apply(double elapsed);
     /// Applies the progress t in [0, 1].
     virtual void update(float /*t*/) {}
-
-    static constexpr double kTimeEpsilon = 1e-6;
 
 private:
     double duration_ = 0;

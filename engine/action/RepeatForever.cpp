@@ -21,7 +21,6 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    constexpr double kTimeEpsilon = 1e-6;
     const double duration = inner_->getDuration();
     double time = inner_->getElapsed() + dt;
     while (target_ && innerRunning_) {

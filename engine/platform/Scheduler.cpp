@@ -5,13 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/FrameTime.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
 
-// Frame times are sums of float steps; a schedule is due when its time is reached within this.
-constexpr double kTimeEpsilon = 1e-6;
 constexpr long kNoUpdate = -1;
 
 }  // namespace

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/FrameTime.h"
 #include "engine/platform/Director.h"
 
 namespace engine {
-namespace {
-
-constexpr double kTimeEpsilon = 1e-6;  // frame times are sums of float steps
-
-}  // namespace
-
 bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
     assert(incoming && "transition: incoming scene is null");
     assert(!dynamic_cast<TransitionScene*>(incoming) && "transition: incoming scene is a transition");
