@@ -17,7 +17,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/action/MoveBy.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Ref.h"

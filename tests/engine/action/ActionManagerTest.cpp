@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/MoveBy.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Ref.h"
 #include "tests/engine/action/ActionFixture.h"

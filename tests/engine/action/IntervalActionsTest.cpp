@@ -4,11 +4,7 @@
 
 #include <functional>
 
-#include "engine/action/FadeIn.h"
-#include "engine/action/FadeOut.h"
-#include "engine/action/FadeTo.h"
-#include "engine/action/MoveBy.h"
-#include "engine/action/MoveTo.h"
+#include "engine/action/IntervalActions.h"
 #include "tests/engine/action/ActionFixture.h"
 
 namespace {

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/MoveBy.h"
-#include "engine/action/MoveTo.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Spawn.h"
 #include "engine/base/Ref.h"

@@ -1,0 +1,110 @@
+#include "engine/action/IntervalActions.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    return createAutoreleased<DelayTime>(duration);
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(getDuration());
+}
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createAutoreleased<FadeTo>(duration, opacity);
+}
+
+bool FadeTo::init(float duration, uint8_t opacity) {
+    to_ = opacity;
+    return initWithDuration(duration);
+}
+
+FadeTo* FadeTo::clone() const {
+    return create(getDuration(), to_);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1) {
+        target_->setOpacity(to_);
+        return;
+    }
+    float value = static_cast<float>(from_) + (static_cast<float>(to_) - static_cast<float>(from_)) * t;
+    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    return createAutoreleased<FadeIn>(duration);
+}
+
+FadeIn* FadeIn::clone() const {
+    return create(getDuration());
+}
+
+FadeOut* FadeOut::create(float duration) {
+    return createAutoreleased<FadeOut>(duration);
+}
+
+FadeOut* FadeOut::clone() const {
+    return create(getDuration());
+}
+
+MoveTo* MoveTo::create(float duration, Vec2 position) {
+    return createAutoreleased<MoveTo>(duration, position);
+}
+
+bool MoveTo::init(float duration, Vec2 position) {
+    end_ = position;
+    return initWithDuration(duration);
+}
+
+MoveTo* MoveTo::clone() const {
+    return create(getDuration(), end_);
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getPosition();
+}
+
+void MoveTo::update(float t) {
+    if (!target_) return;
+    target_->setPosition(t >= 1 ? end_ : start_ + (end_ - start_) * t);
+}
+
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return createAutoreleased<MoveBy>(duration, delta);
+}
+
+bool MoveBy::init(float duration, Vec2 delta) {
+    delta_ = delta;
+    return initWithDuration(duration);
+}
+
+MoveBy* MoveBy::clone() const {
+    return create(getDuration(), delta_);
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    start_ += target_->getPosition() - previous_;
+    Vec2 position = start_ + (t >= 1 ? delta_ : delta_ * t);
+    target_->setPosition(position);
+    previous_ = position;
+}
+
+}  // namespace engine
