@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/System.h"
+
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -221,6 +223,24 @@ TEST_F(DriverTest, FramesMoveTheClockByExactStepsAndABackgroundedGameRunsNone) {
         << driver_->error();
     EXPECT_EQ(driver_->clock().now() - start, 3'750'000'000 + 50'000'000);
     EXPECT_EQ(Director::i().getTotalFrames(), drawn + 3);
+}
+
+TEST_F(DriverTest, TheRandomSourceIsSeededSoEveryRunDrawsTheSame) {
+    auto draw = [] {
+        std::vector<uint32_t> numbers;
+        for (int i = 0; i < 4; ++i) numbers.push_back(engine::sys::random32());
+        return numbers;
+    };
+    const std::vector<uint32_t> first = draw();
+    ASSERT_EQ(run("seed 1\n"), 0) << driver_->error();
+    EXPECT_EQ(draw(), first);  // the driver starts from seed 1
+    ASSERT_EQ(run("seed 7\n"), 0);
+    const std::vector<uint32_t> seven = draw();
+    EXPECT_NE(seven, first);
+    driver_->seedRandom(7);
+    EXPECT_EQ(draw(), seven);
+    EXPECT_EQ(run("seed -1\n"), 1);
+    EXPECT_EQ(run("seed\n"), 1);
 }
 
 TEST_F(DriverTest, SeveralFingersAreDeliveredInOrderAtTheNextFrame) {

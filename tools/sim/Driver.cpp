@@ -100,6 +100,8 @@ Driver::Driver(Options options) : options_(std::move(options)) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     resetGame();
+    seedRandom(options_.seed);
+    engine::sys::setRandom([this] { return static_cast<uint32_t>(random_()); });
     Director::i().setFrameSize(options_.frame);
     engine::View::setFactory(desktop::OffscreenView::factory(
         options_.frame, options_.drawEveryFrame ? desktop::OffscreenView::Drawing::EveryFrame
@@ -137,6 +139,7 @@ Driver::Driver(Options options) : options_(std::move(options)) {
 Driver::~Driver() {
     resetGame();  // waits for the profile's writes before the folder may go
     app_.reset();
+    engine::sys::setRandom({});
     game::NativeAlert::setPresenter(nullptr);
     engine::MessageBox::setPresenter(nullptr);
     engine::View::setFactory(nullptr);
@@ -165,6 +168,10 @@ void Driver::resetGame() {
     game::NativeAlert::resetForTests();
     engine::HttpClient::resetForTests();
     engine::ui::Keyboard::i().hide();
+}
+
+void Driver::seedRandom(uint32_t seed) {
+    random_.seed(seed);
 }
 
 bool Driver::fail(std::string message) {
@@ -333,6 +340,12 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         } else {
             keyboard.deleteBackward();
         }
+        return true;
+    }
+    if (name == "seed") {
+        const auto seed = args.size() == 1 ? parseInt(args[0]) : std::nullopt;
+        if (!seed || *seed < 0 || *seed > 4294967295L) return usage("seed N (0 to 4294967295)");
+        seedRandom(static_cast<uint32_t>(*seed));
         return true;
     }
     if (name == "clock") {

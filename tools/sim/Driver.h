@@ -16,6 +16,7 @@
 //   expect-log TEXT     a log line containing TEXT since the previous expect-log
 //   boxes               the message boxes shown since the last call (then forgotten)
 //   alert N             answer the oldest alert still shown with dialog constant N
+//   seed N              restart the game's random source from seed N
 //
 // What a Driver sets up while it lives: a fresh director with an offscreen view of the frame
 // size (960 × 640 by default) that runs frames through the null renderer and draws the scene
@@ -37,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,7 @@ public:
         std::ostream* out = nullptr;   ///< dump, boxes, alerts, echoed log lines; nullptr = none
         bool echoLog = true;           ///< write every log line to out as well
         bool drawEveryFrame = false;   ///< draw every frame with the software renderer (slow)
+        uint32_t seed = 1;             ///< seed of the game's random source (see seedRandom)
     };
 
     explicit Driver(Options options);
@@ -128,6 +131,9 @@ public:
 
     engine::LogCapture& log() { return log_; }
     engine::sys::ManualClock& clock() { return clock_; }
+    /// Restarts the game's random source (engine::sys::random32, which the Driver replaces
+    /// with a Mersenne twister while it lives) from the seed: the same seed, the same draws.
+    void seedRandom(uint32_t seed);
     int frames() const { return frames_; }
     /// The writable folder in use (ends with '/').
     const std::string& home() const { return home_; }
@@ -144,6 +150,7 @@ private:
     std::string error_;
     engine::LogCapture log_;
     engine::sys::ManualClock clock_;
+    std::mt19937 random_;  // the game's random source; main thread only (workers draw none)
     int echoSink_ = 0;
     std::mutex outMutex_;  // guards writes to options_.out: log lines may come from workers
     std::unique_ptr<desktop::AssetFolder> assets_;
