@@ -180,21 +180,28 @@ bool Sleeper::sleepFor(int64_t nanos) {
     Hub& h = hub();
     std::unique_lock<std::mutex> lock(h.mutex);
     if (interrupted_) return false;
+    deadline_ += nanos;
+    int64_t now = 0;
     if (!clock_) {
-        deadline_ = std::max(deadline_ + nanos, steadyNanos());
         const std::chrono::steady_clock::time_point until(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::nanoseconds(deadline_)));
         h.wake.wait_until(lock, until, [this] { return interrupted_; });
-        return !interrupted_;
+        now = steadyNanos();
+    } else {
+        state_ = State::Waiting;
+        h.idle.notify_all();
+        h.wake.wait(lock, [this] {
+            return interrupted_ || !clock_ || (clock_->advancing_ && clock_->now() >= deadline_);
+        });
+        state_ = State::Running;
+        now = clock_ ? clock_->now() : deadline_;
     }
-    deadline_ = std::max(deadline_ + nanos, clock_->now());
-    state_ = State::Waiting;
-    h.idle.notify_all();
-    h.wake.wait(lock, [this] {
-        return interrupted_ || !clock_ || (clock_->advancing_ && clock_->now() >= deadline_);
-    });
-    state_ = State::Running;
+    // Late by a whole wait or more (a long jump of the clock, a stopped process, the first wait
+    // of a worker that started between two advances): go on from now instead of catching up
+    // the missed turns. Decided at the resume, where under a manual clock `now` is the same
+    // however early the worker began to wait.
+    if (now - deadline_ >= nanos) deadline_ = now;
     return !interrupted_;
 }
 

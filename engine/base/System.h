@@ -65,11 +65,13 @@ private:
 /// starts the worker, used by the worker, destroyed by the owner after the worker has ended.
 ///
 /// sleepFor(n) waits until n nanoseconds after the end of the previous wait's time (after the
-/// construction, for the first), or at least until now: the waits keep a steady schedule and
-/// never catch up in a burst. On the real clock it blocks for that long. Under a ManualClock
+/// construction, for the first): the waits keep a steady schedule. A wait that ends late by n
+/// or more (a long jump of the clock, a stopped process) goes on from the time it ended instead
+/// of catching up in a burst. On the real clock it blocks for that long. Under a ManualClock
 /// installed at construction it resumes only inside the clock's advance/set once the clock has
-/// reached that time, so a sleepFor(0) waits for the next advance. interrupt() ends a wait at
-/// once, from any thread, and makes every later one return false at once too.
+/// reached that time (so a sleepFor(0) waits for the next advance), and the schedule then
+/// depends on the clock's times only, not on when the worker began to wait. interrupt() ends a
+/// wait at once, from any thread, and makes every later one return false at once too.
 class Sleeper {
 public:
     Sleeper();
