@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
+#include "game/race/PhysicsScale.h"
+
 namespace game {
-
-namespace {
-
-constexpr float kToWorld = 0.03125f;  // 32 layout units per metre
-
-}  // namespace
 
 TrackFinishLine::TrackFinishLine(b2World& world, const engine::Rect& rect) : world_(&world) {
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position.Set((rect.origin.x + rect.size.width * 0.5f) * kToWorld,
-                     (rect.origin.y + rect.size.height * 0.5f) * kToWorld);
+    def.position = toMetres(
+        engine::Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f));
     body_ = world.CreateBody(&def);
     b2PolygonShape box;
-    box.SetAsBox(rect.size.width * 0.5f * kToWorld, rect.size.height * 0.5f * kToWorld);
+    box.SetAsBox(rect.size.width * 0.5f * kMetresPerUnit, rect.size.height * 0.5f * kMetresPerUnit);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
