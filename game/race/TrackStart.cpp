@@ -1,8 +1,7 @@
 #include "game/race/TrackStart.h"
 
 #include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/FadeOut.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
