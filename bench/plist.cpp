@@ -9,7 +9,6 @@
 // document tree. The single-sided benchmarks below give bytes per second of each path alone.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -252,16 +251,4 @@ BENCHMARK(BareSave)->Name("Pugixml/save")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Freed memory stays with the process, as in a game that has been running a while. Without
-// this, glibc hands the megabytes of each iteration back to the kernel and takes them again in
-// the next, and the figures measure page faults (several times the parse itself on a VM), not
-// the code.
-int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
