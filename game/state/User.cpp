@@ -125,6 +125,116 @@ void User::setValue(ValueMap& map, const std::string& key, const char* value) {
     setValue(map, key, std::string(value ? value : ""));
 }
 
+// ---- 1b. Checked reads of the profile's own keys ----------------------------------------------
+
+namespace {
+
+bool isKind(const Value& v, User::Kind kind) {
+    switch (kind) {
+        case User::Kind::Integer:
+            return v.getType() == Value::Type::Integer;
+        case User::Kind::Number:
+            return v.isNumber();
+        case User::Kind::Boolean:
+            return v.getType() == Value::Type::Boolean;
+        case User::Kind::String:
+            return v.getType() == Value::Type::String;
+        case User::Kind::Array:
+            return v.getType() == Value::Type::Vector;
+        case User::Kind::Dict:
+            return v.getType() == Value::Type::Map;
+    }
+    return false;
+}
+
+const char* kindName(User::Kind kind) {
+    switch (kind) {
+        case User::Kind::Integer:
+            return "an integer";
+        case User::Kind::Number:
+            return "a number";
+        case User::Kind::Boolean:
+            return "a boolean";
+        case User::Kind::String:
+            return "a string";
+        case User::Kind::Array:
+            return "an array";
+        case User::Kind::Dict:
+            return "a dictionary";
+    }
+    return "";
+}
+
+// What a value is, in the property list's own words.
+const char* valueName(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Integer:
+            return "an integer";
+        case Value::Type::Float:
+        case Value::Type::Double:
+            return "a real";
+        case Value::Type::Boolean:
+            return "a boolean";
+        case Value::Type::String:
+            return "a string";
+        case Value::Type::Vector:
+            return "an array";
+        case Value::Type::Map:
+            return "a dictionary";
+        case Value::Type::Null:
+            break;
+    }
+    return "empty";
+}
+
+}  // namespace
+
+std::string User::KeyName::str() const {
+    std::string name(group);
+    if (!name.empty()) name += '/';
+    if (id) name += *id + "/";
+    name += key;
+    return name;
+}
+
+void User::reportOnce(const KeyName& name, const std::string& what) const {
+    const std::string key = name.str();
+    if (reported_.insert(key).second) engine::log("[EE] Profile key \"%s\" is %s", key.c_str(), what.c_str());
+}
+
+const Value* User::known(const ValueMap& map, const std::string& key, const KeyName& name, Kind kind) const {
+    const Value* v = find(map, key);
+    if (!v || isKind(*v, kind)) return v;
+    reportOnce(name, std::string(valueName(*v)) + ", not " + kindName(kind) + "; read as if absent");
+    return nullptr;
+}
+
+int64_t User::inRange(const Value& v, const KeyName& name, int64_t lo, int64_t hi) const {
+    const int64_t value = v.asInt64();
+    const int64_t clamped = std::clamp(value, lo, hi);
+    if (clamped != value) {
+        reportOnce(name, std::to_string(value) + ", outside " + std::to_string(lo) + " to " +
+                             std::to_string(hi) + "; read as " + std::to_string(clamped));
+    }
+    return clamped;
+}
+
+int User::knownInt(const ValueMap& map, const KeyName& name, int fallback, int lo, int hi) const {
+    const std::string key(name.key);
+    const Value* v = known(map, key, name, Kind::Integer);
+    return v ? static_cast<int>(inRange(*v, name, lo, hi)) : fallback;
+}
+
+bool User::knownBool(const ValueMap& map, const KeyName& name, bool fallback) const {
+    const Value* v = known(map, std::string(name.key), name, Kind::Boolean);
+    return v ? v->asBool() : fallback;
+}
+
+std::string User::knownString(const ValueMap& map, const KeyName& name, const std::string& fallback) const {
+    const Value* v = known(map, std::string(name.key), name, Kind::String);
+    return v ? v->asStringRef() : fallback;
+}
+
 // ---- 2. Account ------------------------------------------------------------------------------
 
 bool User::isGuest() const {
@@ -132,28 +242,28 @@ bool User::isGuest() const {
 }
 
 std::string User::getToken() const {
-    return getStringValue(profile_, "token", "");
+    return knownString(profile_, {"token"}, "");
 }
 void User::setToken(const std::string& token) {
     setValue(profile_, "token", token);
 }
 
 int User::getServerId() const {
-    return getIntValue(profile_, "id_server", -1);
+    return knownInt(profile_, {"id_server"}, -1, INT_MIN, INT_MAX);
 }
 void User::setServerId(int id) {
     setValue(profile_, "id_server", id);
 }
 
 std::string User::getNameFull() const {
-    return getStringValue(profile_, "name_full", "");
+    return knownString(profile_, {"name_full"}, "");
 }
 void User::setNameFull(const std::string& name) {
     setValue(profile_, "name_full", name);
 }
 
 int User::getCoins() const {
-    return getIntValue(profile_, "coins", 0);
+    return knownInt(profile_, {"coins"}, 0, INT_MIN, INT_MAX);
 }
 void User::setCoins(int coins) {
     setValue(profile_, "coins", coins);
@@ -183,18 +293,35 @@ void User::clear() {
 // ---- 3. Characters ---------------------------------------------------------------------------
 
 int User::getCharId() const {
-    return getIntValue(profile_, "character", 0);
+    const KeyName name{"character"};
+    const Value* v = known(profile_, "character", name, Kind::Integer);
+    if (!v) return 0;
+    // Outside the catalogue the first character, not the nearest: it is the one every player has.
+    const int64_t last = std::max<int64_t>(catalogueSize(), 1) - 1;
+    const int64_t id = v->asInt64();
+    if (id >= 0 && id <= last) return static_cast<int>(id);
+    reportOnce(name, std::to_string(id) + ", outside 0 to " + std::to_string(last) + "; read as 0");
+    return 0;
 }
 void User::selectChar(int id) {
     setValue(profile_, "character", id);
 }
 
 ValueMap& User::getChars() {
+    (void)known(profile_, "characters", {"characters"}, Kind::Dict);
     return childMap(profile_, "characters");
 }
 
 ValueMap& User::getChar(int id) {
-    return childMap(getChars(), std::to_string(id));
+    ValueMap& chars = getChars();
+    const std::string key = std::to_string(id);
+    (void)known(chars, key, {"characters", std::nullopt, key}, Kind::Dict);
+    return childMap(chars, key);
+}
+
+size_t User::catalogueSize() const {
+    const Value* list = find(catalogue_, "list");
+    return list ? list->asValueVector().size() : 0;
 }
 
 const ValueMap& User::getCharConf(int id) const {
@@ -206,19 +333,35 @@ const ValueMap& User::getCharConf(int id) const {
     return entry.getType() == Value::Type::Map ? entry.asValueMap() : emptyConf_;
 }
 
-int User::seededInt(const std::string& key) {
+User::KeyName User::charKey(std::string_view key) const {
+    return KeyName{"characters", std::to_string(getCharId()), key};
+}
+
+int User::seededInt(const std::string& key, int lo, int hi) {
     ValueMap& entry = currentChar();
-    if (const Value* v = find(entry, key)) return v->asInt();
-    const int seed = getIntValue(getCharConf(getCharId()), key, 0);
-    entry[key] = Value(seed);
+    const KeyName name = charKey(key);
+    if (const Value* v = known(entry, key, name, Kind::Integer))
+        return static_cast<int>(inRange(*v, name, lo, hi));
+    // The catalogue is our own content, brought into range without a word.
+    const int seed = std::clamp(getIntValue(getCharConf(getCharId()), key, 0), lo, hi);
+    // Absent: seeded. Of another kind: read as absent but kept, so that reading loses nothing.
+    if (!entry.count(key)) entry[key] = Value(seed);
     return seed;
 }
 
-float User::seededFloat(const std::string& key) {
+float User::seededMoral() {
     ValueMap& entry = currentChar();
-    if (const Value* v = find(entry, key)) return v->asFloat();
-    const float seed = getFloatValue(getCharConf(getCharId()), key, 0.0f);
-    entry[key] = Value(seed);
+    const std::string key = "moral";
+    const KeyName name = charKey(key);
+    if (const Value* v = known(entry, key, name, Kind::Number)) {
+        const float moral = v->asFloat();
+        if (moral >= 0.0f && moral <= 1.0f) return moral;
+        const float clamped = moral > 1.0f ? 1.0f : 0.0f;  // not a number reads as 0
+        reportOnce(name, v->asString() + ", outside 0 to 1; read as " + Value(clamped).asString());
+        return clamped;
+    }
+    const float seed = std::clamp(getFloatValue(getCharConf(getCharId()), key, 0.0f), 0.0f, 1.0f);
+    if (!entry.count(key)) entry[key] = Value(seed);
     return seed;
 }
 
@@ -229,9 +372,9 @@ void User::setCharValue(const std::string& key, Value value) {
 
 std::string User::getCharName() {
     ValueMap& entry = currentChar();
-    if (const Value* v = find(entry, "name")) return v->asString();
+    if (const Value* v = known(entry, "name", charKey("name"), Kind::String)) return v->asStringRef();
     std::string seed = getStringValue(getCharConf(getCharId()), "name", kDefaultCharName);
-    entry["name"] = Value(seed);
+    if (!entry.count("name")) entry["name"] = Value(seed);
     return seed;
 }
 
@@ -240,25 +383,33 @@ void User::setCharName(const std::string& name) {
 }
 
 int User::getStyle() {
-    return getIntValue(currentChar(), "style", 0);
+    return knownInt(currentChar(), charKey("style"), 0, 0, INT_MAX);
 }
 void User::setStyle(int style) {
     setCharValue("style", Value(style));
 }
 
 bool User::isCharBought(int id) {
-    return getBoolValue(getChar(id), "bought", false);
+    return knownBool(getChar(id), {"characters", std::to_string(id), "bought"}, false);
 }
 void User::setCharBought(int id, bool bought) {
     setValue(getChar(id), "bought", bought);
 }
 
 bool User::isCharStyleBought(int i) {
-    const Value* styles = find(currentChar(), "styles");
+    const Value* styles = known(currentChar(), "styles", charKey("styles"), Kind::Array);
     if (!styles || i < 0) return false;
     const ValueVector& list = styles->asValueVector();
     if (static_cast<size_t>(i) >= list.size()) return false;
-    return getBoolValue(list[static_cast<size_t>(i)].asValueMap(), "bought", false);
+    const Value& style = list[static_cast<size_t>(i)];
+    const std::string styleKey = "styles/" + std::to_string(i);
+    if (!isKind(style, Kind::Dict)) {
+        reportOnce(charKey(styleKey),
+                   std::string(valueName(style)) + ", not a dictionary; read as if absent");
+        return false;
+    }
+    return knownBool(style.asValueMap(),
+                     KeyName{"characters", std::to_string(getCharId()) + "/" + styleKey, "bought"}, false);
 }
 
 void User::setCharStyleBought(int i, bool bought) {
@@ -270,25 +421,25 @@ void User::setCharStyleBought(int i, bool bought) {
 }
 
 int User::getEndurMax() {
-    return seededInt("endurMax");
+    return seededInt("endurMax", 0, kMaxSkill);
 }
 int User::getBreathMax() {
-    return seededInt("breathMax");
+    return seededInt("breathMax", 0, kMaxSkill);
 }
 int User::getSpeedMax() {
-    return seededInt("speedMax");
+    return seededInt("speedMax", 0, kMaxSkill);
 }
 int User::getEndurCount() {
-    return seededInt("endur_count");
+    return seededInt("endur_count", 0, kMaxCount);
 }
 int User::getBreathCount() {
-    return seededInt("breath_count");
+    return seededInt("breath_count", 0, kMaxCount);
 }
 int User::getSpeedCount() {
-    return seededInt("speed_count");
+    return seededInt("speed_count", 0, kMaxCount);
 }
 float User::getMoral() {
-    return seededFloat("moral");
+    return seededMoral();
 }
 
 void User::setEndurCount(int count) {
@@ -301,15 +452,38 @@ void User::setSpeedCount(int count) {
     setCharValue("speed_count", Value(count));
 }
 
+namespace {
+
+// A value from the server brought into the range the game can reach, with one line when it was
+// outside.
+int received(int value, const char* key, int id, int lo, int hi) {
+    const int stored = std::clamp(value, lo, hi);
+    if (stored != value) {
+        engine::log("[EE] Server value \"%s\" of character %d is %d, outside %d to %d; stored %d", key, id,
+                    value, lo, hi, stored);
+    }
+    return stored;
+}
+
+float receivedMoral(float value, int id) {
+    if (value >= 0.0f && value <= 1.0f) return value;
+    const float stored = value > 1.0f ? 1.0f : 0.0f;  // not a number stores 0
+    engine::log("[EE] Server value \"moral\" of character %d is %s, outside 0 to 1; stored %s", id,
+                Value(value).asString().c_str(), Value(stored).asString().c_str());
+    return stored;
+}
+
+}  // namespace
+
 void User::setCharParams(int id, int endur, int breath, int speed, float moral, int xp, int level, int sp) {
     ValueMap& entry = getChar(id);
-    entry["endur"] = Value(endur);
-    entry["breath"] = Value(breath);
-    entry["speed"] = Value(speed);
-    entry["moral"] = Value(moral);
-    entry["xp"] = Value(xp);
-    entry["sp"] = Value(sp);
-    entry["level"] = Value(level);
+    entry["endur"] = Value(received(endur, "endur", id, 0, kMaxSkill));
+    entry["breath"] = Value(received(breath, "breath", id, 0, kMaxSkill));
+    entry["speed"] = Value(received(speed, "speed", id, 0, kMaxSkill));
+    entry["moral"] = Value(receivedMoral(moral, id));
+    entry["xp"] = Value(received(xp, "xp", id, 0, INT_MAX));
+    entry["sp"] = Value(received(sp, "sp", id, 0, kMaxSp));
+    entry["level"] = Value(received(level, "level", id, 0, kMaxLevel - 1));
     save();
 }
 
@@ -323,7 +497,8 @@ void User::syncChars(const std::vector<CharData>& list) {
 // ---- 4. Progression --------------------------------------------------------------------------
 
 namespace {
-// The threshold in 64 bits; levels far past any reachable total are given an unreachable one.
+// The threshold in 64 bits, exact up to any level the game can reach; levels far past any
+// reachable total are given an unreachable one.
 int64_t xpForLevel64(int n) {
     if (n <= 1) return 0;
     if (n > 1'000'000) return INT64_MAX;
@@ -368,20 +543,23 @@ int User::moralBonusFor(float moral) {
 }
 
 int User::getLevel() {
-    return clampToInt(static_cast<int64_t>(seededInt("level")) + 1);
+    return seededInt("level", 0, kMaxLevel - 1) + 1;
 }
 
 int User::getXp() {
+    const int level = getLevel();
     ValueMap& entry = currentChar();
-    int xp;
-    if (const Value* v = find(entry, "xp")) {
-        xp = v->asInt();
+    const KeyName name = charKey("xp");
+    int64_t xp;
+    if (const Value* v = known(entry, "xp", name, Kind::Integer)) {
+        xp = inRange(*v, name, 0, INT_MAX);
     } else {
-        xp = getXpForLevel(getLevel());
-        currentChar()["xp"] = Value(xp);
+        xp = xpForLevel64(level);
+        if (!entry.count("xp")) entry["xp"] = Value(static_cast<int>(xp));
     }
-    const int next = getXpForLevel(getLevel() + 1);
-    return xp > next ? next - 1 : xp;
+    // At the highest level the next threshold lies past every total: nothing to cap.
+    const int64_t next = xpForLevel64(level + 1);
+    return static_cast<int>(xp > next ? next - 1 : xp);
 }
 
 float User::getXpPart() {
@@ -392,17 +570,17 @@ float User::getXpPart() {
 }
 
 int User::getSp() {
-    return getIntValue(currentChar(), "sp", 0);
+    return knownInt(currentChar(), charKey("sp"), 0, 0, kMaxSp);
 }
 
 int User::getEndur(bool raw) {
-    return seededInt("endur") + (raw ? 0 : calcMoralBonus());
+    return seededInt("endur", 0, kMaxSkill) + (raw ? 0 : calcMoralBonus());
 }
 int User::getBreath(bool raw) {
-    return seededInt("breath") + (raw ? 0 : calcMoralBonus());
+    return seededInt("breath", 0, kMaxSkill) + (raw ? 0 : calcMoralBonus());
 }
 int User::getSpeed(bool raw) {
-    return seededInt("speed") + (raw ? 0 : calcMoralBonus());
+    return seededInt("speed", 0, kMaxSkill) + (raw ? 0 : calcMoralBonus());
 }
 
 int User::calcMoralBonus() {
@@ -418,15 +596,25 @@ void User::pushCurrentChar() {
 }
 
 bool User::addXp(int total) {
-    setCharValue("xp", Value(total));
-    bool levelled = false;
-    while (total >= xpForLevel64(getLevel() + 1)) {
-        incLevel();
-        setCharValue("sp", Value(clampToInt(static_cast<int64_t>(getSp()) + getSpForLevel(getLevel()))));
-        levelled = true;
+    total = std::max(total, 0);
+    const int from = getLevel();
+    int level = from;
+    int64_t sp = getSp();
+    // One pass per level gained, none past the highest level; the result is stored and saved
+    // once, however many levels it spans.
+    while (level < kMaxLevel && total >= xpForLevel64(level + 1)) {
+        ++level;
+        sp += getSpForLevel(level);
     }
+    ValueMap& entry = currentChar();
+    entry["xp"] = Value(total);
+    if (level > from) {
+        entry["level"] = Value(level - 1);
+        entry["sp"] = Value(static_cast<int>(std::min<int64_t>(sp, kMaxSp)));
+    }
+    save();
     pushCurrentChar();
-    return levelled;
+    return level > from;
 }
 
 bool User::addXp(int place, int factor, bool competition) {
@@ -440,7 +628,7 @@ bool User::addXp(int place, int factor, bool competition) {
 }
 
 void User::incLevel() {
-    setCharValue("level", Value(clampToInt(static_cast<int64_t>(seededInt("level")) + 1)));
+    setCharValue("level", Value(std::min(seededInt("level", 0, kMaxLevel - 1) + 1, kMaxLevel - 1)));
 }
 
 void User::decSp() {
@@ -450,8 +638,8 @@ void User::decSp() {
 
 void User::incSkill(const std::string& key, int max) {
     // The stored value itself, deliberately not seeded: an absent skill counts as 0.
-    const int value = clampToInt(static_cast<int64_t>(getIntValue(currentChar(), key, 0)) + 1);
-    setCharValue(key, Value(value > max ? max : value));
+    const int value = knownInt(currentChar(), charKey(key), 0, 0, kMaxSkill) + 1;
+    setCharValue(key, Value(std::min(value, max)));
     pushCurrentChar();
 }
 
@@ -478,7 +666,7 @@ void User::setMoral(float moral) {
 }
 
 bool User::advanceCount(const std::string& countKey, int threshold, void (User::*increment)()) {
-    const int64_t next = static_cast<int64_t>(seededInt(countKey)) + 1;
+    const int64_t next = static_cast<int64_t>(seededInt(countKey, 0, kMaxCount)) + 1;
     // "At least" for every skill: the threshold moves with the morale bonus, so a count can be
     // past it, and equality would then never be met again.
     const bool trained = next >= threshold;
@@ -521,11 +709,15 @@ float User::getForceMax() const {
 }
 
 ValueMap& User::getTrack(int id) {
-    return childMap(childMap(profile_, "tracks"), std::to_string(id));
+    (void)known(profile_, "tracks", {"tracks"}, Kind::Dict);
+    ValueMap& tracks = childMap(profile_, "tracks");
+    const std::string key = std::to_string(id);
+    (void)known(tracks, key, {"tracks", std::nullopt, key}, Kind::Dict);
+    return childMap(tracks, key);
 }
 
 bool User::isTrackBought(int id) {
-    return getBoolValue(getTrack(id), "bought", false);
+    return knownBool(getTrack(id), {"tracks", std::to_string(id), "bought"}, false);
 }
 
 void User::setTrackBought(int id, bool bought) {
@@ -561,16 +753,16 @@ void User::setCompet(const Competition& competition) {
 }
 
 std::optional<Competition> User::getCompet() const {
-    const Value* stored = find(profile_, "stored_compet");
+    const Value* stored = known(profile_, "stored_compet", {"stored_compet"}, Kind::Dict);
     if (!stored) return std::nullopt;
     const ValueMap& map = stored->asValueMap();
-    auto nanos = [&map](const char* key) {
-        const Value* v = find(map, key);
-        const int64_t seconds = v ? std::clamp(v->asInt64(), -kMaxSeconds, kMaxSeconds) : 0;
-        return seconds * kNanosPerSecond;
+    auto nanos = [&](const char* key) {
+        const KeyName name{"stored_compet", std::nullopt, key};
+        const Value* v = known(map, key, name, Kind::Integer);
+        return (v ? inRange(*v, name, -kMaxSeconds, kMaxSeconds) : 0) * kNanosPerSecond;
     };
     Competition competition;
-    competition.id = getIntValue(map, "id", competition.id);
+    competition.id = knownInt(map, {"stored_compet", std::nullopt, "id"}, competition.id, INT_MIN, INT_MAX);
     competition.dtBeg = nanos("dtBg");
     competition.dtEnd = nanos("dtEnd");
     return competition;

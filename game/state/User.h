@@ -23,6 +23,17 @@
 // returns it; the value reaches the file with the next save. So a character's starting values
 // come from the catalogue once and are then frozen in the profile.
 //
+// Checked reads: the profile's own keys are read through the getters below, which check each
+// value against the kind the profile keeps under that key and against the range the game can
+// reach (section 4). A value of another kind ("coins" as a string) reads as if the key were
+// absent: its default, or the catalogue's seed for a seeded key, which is not stored over it.
+// A value out of range (a level of -3, character -5) reads as the nearest value inside the
+// range, except the selected character, which reads as 0 outside the catalogue. Either way
+// one "[EE] Profile key "<path>" is ..." line names the key (for example
+// "characters/0/level"), once per load, and the stored value stays as it is until a setter
+// replaces it, so reading loses nothing. The plain typed access of section 1 converts instead.
+// Values received from the server are brought into range when they are stored (setCharParams).
+//
 // Guests: a player with an empty "token" is a guest. The race-result experience rule and the
 // three skill increments do nothing for a guest, and no server push (game/state/ProfileSync.h)
 // is ever made for one.
@@ -38,8 +49,12 @@
 // getTrack() has no "ghost" key).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Singleton.h"
@@ -68,7 +83,7 @@ public:
 
     // ---- 1. Typed access to any map ---------------------------------------------------------
     // The value under key converted by the value's own rules, or fallback when the key is
-    // absent. They never write.
+    // absent. They never write and check nothing: for the profile's own keys use the getters.
     static int getIntValue(const engine::ValueMap& map, const std::string& key, int fallback);
     static float getFloatValue(const engine::ValueMap& map, const std::string& key, float fallback);
     static bool getBoolValue(const engine::ValueMap& map, const std::string& key, bool fallback);
@@ -141,8 +156,10 @@ public:
     void setBreathCount(int count);
     void setSpeedCount(int count);
 
-    /// Stores the server's values into character id's entry as they are ("level" zero-based,
-    /// no caps, no morale clamp), then saves once. No push.
+    /// Stores the server's values into character id's entry ("level" zero-based), then saves
+    /// once. No push. Each value is brought into the range of section 4 (a skill may stay above
+    /// its cap, up to kMaxSkill; morale into 0 to 1); one "[EE] Server value ..." line names
+    /// each value that was outside.
     void setCharParams(int id, int endur, int breath, int speed, float moral, int xp, int level, int sp);
     /// setCharParams for every record, in order: charId, stamina as endurance, breath, speed,
     /// sportingSpirit / 100 as morale (the server keeps hundredths), experience, level, skill
@@ -150,6 +167,29 @@ public:
     void syncChars(const std::vector<CharData>& list);
 
     // ---- 4. Progression (current character) -------------------------------------------------
+    // The ranges the game can reach. Every value the rules read or store is kept inside them,
+    // and every computation on them is done in 64 bits, so no stored or received value can
+    // overflow a rule, and no rule loops more often than the levels it can grant.
+    //   level     1 to kMaxLevel (stored zero-based: 0 to kMaxLevel - 1)
+    //   "xp"      0 to 2^31 - 1, the experience total of the profile's 32-bit integers
+    //   "sp"      0 to kMaxSp
+    //   skills    0 to kMaxSkill, and so are their caps; with the morale bonus (at most 6) a
+    //             skill in play is at most kMaxSkill + 6
+    //   counters  0 to kMaxCount
+    //   "moral"   0 to 1
+    /// The highest level: the last whose threshold (20n^2 + 80n - 180) fits the experience
+    /// total, 2,147,420,620 for level 10360; level 10361 would need 2,147,835,120.
+    static constexpr int kMaxLevel = 10360;
+    /// Skill points come only with levels, 2 each, so no more than all levels give.
+    static constexpr int kMaxSp = 2 * (kMaxLevel - 1);
+    /// Skills never pass their caps through the rules, but the server may hold a character
+    /// trained under other caps; this bounds every skill and cap instead, far above the
+    /// catalogue's caps (8 to 16), so a breath of 100 holds 4 + 106 x 0.2 s at most.
+    static constexpr int kMaxSkill = 100;
+    /// A training count completes at (skill + morale bonus) x 15, so it never needs to be
+    /// more; a count past its threshold completes on the next step.
+    static constexpr int kMaxCount = 15 * (kMaxSkill + 6);
+
     /// Total experience at which level n begins: 0 for n <= 1, else 20n^2 + 80n - 180
     /// (60, 240, 460, ...). Saturates at the int range.
     static int getXpForLevel(int n);
@@ -160,12 +200,12 @@ public:
     /// The skill bonus of a morale value: 0, 1, 2, 4 or 6 from the steps 0.25, 0.5, 0.75, 1.
     static int moralBonusFor(float moral);
 
-    int getLevel();  ///< seeded "level" + 1
+    int getLevel();  ///< seeded "level" + 1, 1 to kMaxLevel
     /// Seeded "xp" (seed: the threshold of the current level), shown as one less than the next
-    /// threshold when it is above it (the stored value is kept).
+    /// threshold when it is above it (the stored value is kept); at kMaxLevel as it is.
     int getXp();
-    /// getXp() / (next threshold + current threshold), the experience bars' fill; 0 when both
-    /// thresholds are 0 (a stored level below 0).
+    /// getXp() / (next threshold + current threshold), the experience bars' fill (the sum is
+    /// at least 60, as the level is at least 1).
     float getXpPart();
     int getSp();  ///< "sp", 0 when absent (not seeded)
     /// The seeded skill, plus calcMoralBonus() unless raw. Pass raw = true to compare with the
@@ -177,15 +217,16 @@ public:
     /// Breath-hold time at the range, seconds: getBreath(false) * 0.2 + 4 + getLevel() * 0.05.
     float calcBreathDur();
 
-    /// Sets the experience total (not an increment; saved), raises the level while the total
-    /// reaches the next threshold (each level saved, with 2 more skill points saved), then
-    /// pushes the current character. True when at least one level was gained.
+    /// Sets the experience total (not an increment; a negative one stores 0), raises the level
+    /// while the total reaches the next threshold, up to kMaxLevel, with 2 more skill points
+    /// per level gained (up to kMaxSp), saves once and pushes the current character. True when
+    /// at least one level was gained.
     bool addXp(int total);
     /// The race-result rule: nothing (false) for a guest; otherwise the place's bonus
     /// (competition table, or ordinary table times factor + 1) plus 5 per level above 1 is
     /// added to getXp() through addXp(total). False without change when the bonus is negative.
     bool addXp(int place, int factor, bool competition);
-    void incLevel();  ///< stored "level" + 1, saved
+    void incLevel();  ///< stored "level" + 1 (not past kMaxLevel), saved
     void decSp();     ///< "sp" - 1, not below 0, saved; no push
     /// One more point of the skill, capped at its maximum, saved, then the current character
     /// pushed (also when already at the cap). Nothing for a guest.
@@ -254,24 +295,53 @@ public:
     /// For tests only: how many ghosts still wait unread in the loaded file's text.
     size_t deferredGhostCountForTests() const;
 
+    /// What the profile keeps under a key, for the checked reads.
+    enum class Kind { Integer, Number, Boolean, String, Array, Dict };
+
 private:
     friend class engine::Singleton<User>;
+    // A key's place in the profile, as log lines name it: "coins", "characters/0/level".
+    struct KeyName {
+        KeyName(std::string_view topLevel) : key(topLevel) {}  // implicit: a top-level key reads as its name
+        KeyName(std::string_view group, std::optional<std::string> id, std::string_view key)
+            : group(group), id(std::move(id)), key(key) {}
+        std::string str() const;
+        std::string_view group;         // "" for a top-level key, else "characters", "tracks", ...
+        std::optional<std::string> id;  // the entry within group, if any
+        std::string_view key;           // the key itself, as in the map
+    };
+
     User();
 
+    // Checked reads (see the top of this file). known(): the value under key when present and
+    // of kind; nullptr when absent or of another kind (reported). inRange(): v clamped into
+    // [lo, hi] (reported when it was outside). reportOnce(): one "[EE]" line per key and load.
+    const engine::Value* known(const engine::ValueMap& map, const std::string& key, const KeyName& name,
+                               Kind kind) const;
+    int64_t inRange(const engine::Value& v, const KeyName& name, int64_t lo, int64_t hi) const;
+    void reportOnce(const KeyName& name, const std::string& what) const;
+    int knownInt(const engine::ValueMap& map, const KeyName& name, int fallback, int lo, int hi) const;
+    bool knownBool(const engine::ValueMap& map, const KeyName& name, bool fallback) const;
+    std::string knownString(const engine::ValueMap& map, const KeyName& name,
+                            const std::string& fallback) const;
+    KeyName charKey(std::string_view key) const;  // key of the current character
+    size_t catalogueSize() const;
+
     engine::ValueMap& currentChar() { return getChar(getCharId()); }
-    int seededInt(const std::string& key);
-    float seededFloat(const std::string& key);
+    int seededInt(const std::string& key, int lo, int hi);
+    float seededMoral();
     void setCharValue(const std::string& key, engine::Value value);
     bool advanceCount(const std::string& countKey, int threshold, void (User::*increment)());
     void incSkill(const std::string& key, int max);
     void pushCurrentChar();
 
     // The four maps, all main thread only.
-    ProfileFile file_;                    // "user.plist" and its ghosts; the only file ever written
-    engine::ValueMap& profile_;           // file_.map()
-    engine::ValueMap defaults_;           // "res/data/user.plist", read-only
-    engine::ValueMap catalogue_;          // "res/data/characters.plist", read-only
-    const engine::ValueMap emptyConf_{};  // stands in for a missing catalogue entry
+    ProfileFile file_;                        // "user.plist" and its ghosts; the only file ever written
+    engine::ValueMap& profile_;               // file_.map()
+    engine::ValueMap defaults_;               // "res/data/user.plist", read-only
+    engine::ValueMap catalogue_;              // "res/data/characters.plist", read-only
+    const engine::ValueMap emptyConf_{};      // stands in for a missing catalogue entry
+    mutable std::set<std::string> reported_;  // keys named by a checked read in this load; main thread
 };
 
 }  // namespace game

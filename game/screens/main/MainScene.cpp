@@ -75,7 +75,7 @@ void MainScene::onEnter() {
 
     if (coins_) {
         char text[24];
-        std::snprintf(text, sizeof text, "%d", User::getIntValue(user.getProfile(), "coins", 0));
+        std::snprintf(text, sizeof text, "%d", user.getCoins());  // checked, as every read of "coins"
         coins_->setString(text);
     }
     if (avatar_) {

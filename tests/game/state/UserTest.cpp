@@ -85,16 +85,22 @@ TEST_F(UserSaveStoreTest, SeededValuesReachTheFileWithTheNextSaveAndOutliveCatal
 
 TEST_F(UserSaveStoreTest, CharactersOutsideTheCatalogueSeedTheFallbacks) {
     User& u = *User::i();
-    for (int id : {2, 3, -1}) {  // not a map, past the end, negative
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(u.getCharConf(id).empty());
+    for (int id : {2, 3, -1})
+        EXPECT_TRUE(u.getCharConf(id).empty()) << id;  // not a map, past the end, negative
+    u.getProfile()["character"] = Value(2);
+    EXPECT_EQ(u.getLevel(), 1);
+    EXPECT_EQ(u.getEndur(true), 0);
+    EXPECT_EQ(u.getSpeedMax(), 0);
+    EXPECT_FLOAT_EQ(u.getMoral(), 0.0f);
+    EXPECT_EQ(u.getCharName(), "Player");
+    // A selection past the catalogue's end or below 0 reads as the first character.
+    for (int id : {3, -1}) {
         u.getProfile()["character"] = Value(id);
-        EXPECT_EQ(u.getLevel(), 1);
-        EXPECT_EQ(u.getEndur(true), 0);
-        EXPECT_EQ(u.getSpeedMax(), 0);
-        EXPECT_FLOAT_EQ(u.getMoral(), 0.0f);
-        EXPECT_EQ(u.getCharName(), "Player");
+        EXPECT_EQ(u.getCharId(), 0);
+        EXPECT_EQ(u.getCharName(), "Anna");
     }
+    EXPECT_EQ(log_.count("[EE] Profile key \"character\" is 3, outside 0 to 2; read as 0"), 1);
+    EXPECT_EQ(log_.count("[EE]"), 1);  // once per load, whatever the value
     ValueMap noList;
     noList["list"] = Value(ValueMap{});
     writeCatalogue(noList);
@@ -118,10 +124,13 @@ TEST_F(UserSaveStoreTest, TypedAccessConvertsStoredValuesAndFallsBackOnlyWhenAbs
     p["coins"] = Value("12");
     p["id_server"] = Value(7.9);
     p["token"] = Value(42);
-    EXPECT_EQ(u.getCoins(), 12);
-    EXPECT_EQ(u.getServerId(), 7);
-    EXPECT_EQ(u.getToken(), "42");
-    EXPECT_FALSE(u.isGuest());
+    EXPECT_EQ(User::getIntValue(p, "coins", 0), 12);
+    EXPECT_EQ(User::getIntValue(p, "id_server", -1), 7);
+    EXPECT_EQ(User::getStringValue(p, "token", ""), "42");
+    // The profile's own getters check the kind instead (see UserHostileValuesTest).
+    EXPECT_EQ(u.getCoins(), 0);
+    EXPECT_EQ(u.getServerId(), -1);
+    EXPECT_TRUE(u.isGuest());
     EXPECT_EQ(User::getIntValue(p, "absent", -5), -5);
     EXPECT_FLOAT_EQ(User::getFloatValue(p, "absent", 2.5f), 2.5f);
     EXPECT_TRUE(User::getBoolValue(p, "absent", true));
@@ -216,14 +225,15 @@ TEST_F(UserSaveStoreTest, CharacterFlagsBelongToTheirOwnEntry) {
     EXPECT_EQ(chars["0"].asValueMap()["style"], Value(2));
 }
 
-TEST_F(UserSaveStoreTest, SetCharParamsStoresTheServersValuesUncheckedAndSavesOnce) {
+TEST_F(UserSaveStoreTest, SetCharParamsStoresTheServersValuesInRangeAndSavesOnce) {
     User& u = *User::i();
     u.setCharParams(1, 50, 2, 3, 1.7f, 9999, 4, 11);
     const ValueMap& e = u.getChar(1);
-    EXPECT_EQ(e.at("endur"), Value(50));  // past the cap
+    EXPECT_EQ(e.at("endur"), Value(50));  // past the cap, as a server may hold it
     EXPECT_EQ(e.at("breath"), Value(2));
     EXPECT_EQ(e.at("speed"), Value(3));
-    EXPECT_EQ(e.at("moral"), Value(1.7f));  // not clamped
+    EXPECT_EQ(e.at("moral"), Value(1.0f));  // morale is a fraction
+    EXPECT_EQ(log_.count("[EE] Server value \"moral\" of character 1 is 1.7, outside 0 to 1; stored 1"), 1);
     EXPECT_EQ(e.at("xp"), Value(9999));
     EXPECT_EQ(e.at("level"), Value(4));  // zero-based, as given
     EXPECT_EQ(e.at("sp"), Value(11));
