@@ -26,6 +26,96 @@ SDL_FPoint toFrame(const AffineTransform& t, Vec2 p) {
     return SDL_FPoint{q.x, q.y};
 }
 
+// How SDL's software renderer takes quads (SDL 2.26, measured pixel by pixel against a
+// reference computed per pixel, see docs/performance.md "Quads on the software path"):
+// - two triangles that form an axis-aligned rectangle with the shared diagonal from the
+//   top-left to the bottom-right corner go to its rectangle path: drawn right, flipped or
+//   not, inside or sticking out of the view, about 17 times faster than as triangles;
+// - its triangle path maps texture coordinates wrongly (half the quad torn) or reads out of
+//   bounds (a crash) once a triangle reaches well past the view's edges, and also when an
+//   axis-aligned pair goes through it. Inside the view it is right.
+// So axis-aligned quads are listed from the top-left corner, and other quads that reach out
+// of the clip rectangle are first clipped to it (widened by kClipMargin pixels, which that
+// path takes right) and listed from the corner furthest up and right, which keeps a clipped
+// rectangle off the rectangle path (its texture coordinates are not axis-aligned).
+constexpr float kAlignedEpsilon = 1e-3f;  // pixels: corners this close count as one line
+constexpr float kClipMargin = 1.0f;       // pixels outside the clip rectangle a triangle may reach
+constexpr int kMaxPolygon = 8;            // a quad clipped by four edges has at most 8 corners
+
+struct ClipBox {
+    float x0, y0, x1, y1;
+};
+
+SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    return SDL_Vertex{SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t,
+                                 a.position.y + (b.position.y - a.position.y) * t},
+                      a.color,
+                      SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                                 a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+}
+
+// One Sutherland-Hodgman step: keeps the part of the polygon on the inner side of one edge.
+// axis 0 clips x, 1 clips y; keepBelow keeps coordinates at most `limit`, else at least.
+int clipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float limit, bool keepBelow) {
+    auto coord = [axis](const SDL_Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+    auto inside = [&](const SDL_Vertex& v) { return keepBelow ? coord(v) <= limit : coord(v) >= limit; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& a = in[i];
+        const SDL_Vertex& b = in[(i + 1) % n];
+        const bool aIn = inside(a), bIn = inside(b);
+        if (aIn) out[m++] = a;
+        if (aIn != bIn) out[m++] = lerp(a, b, (limit - coord(a)) / (coord(b) - coord(a)));
+    }
+    return m;
+}
+
+// Clips the polygon (n corners in poly, room for kMaxPolygon) to the box; returns the count.
+int clipToBox(SDL_Vertex* poly, int n, const ClipBox& box) {
+    SDL_Vertex scratch[kMaxPolygon];
+    n = clipEdge(poly, n, scratch, 0, box.x0, false);
+    n = clipEdge(scratch, n, poly, 0, box.x1, true);
+    n = clipEdge(poly, n, scratch, 1, box.y0, false);
+    return clipEdge(scratch, n, poly, 1, box.y1, true);
+}
+
+bool within(const SDL_Vertex* poly, int n, const ClipBox& box) {
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint p = poly[i].position;
+        if (p.x < box.x0 || p.x > box.x1 || p.y < box.y0 || p.y > box.y1) return false;
+    }
+    return true;
+}
+
+bool near(float a, float b) {
+    return std::fabs(a - b) <= kAlignedEpsilon;
+}
+
+// True when the quad (bottom-left, bottom-right, top-right, top-left of the node) is an
+// axis-aligned rectangle whose texture runs along the axes (not turned by 90 degrees); its
+// corners are then made exactly equal where they are nearly so.
+bool alignRectangle(SDL_Vertex* q) {
+    const bool edgesAlongX = near(q[0].position.y, q[1].position.y) &&
+                             near(q[3].position.y, q[2].position.y) &&
+                             near(q[0].position.x, q[3].position.x) && near(q[1].position.x, q[2].position.x);
+    if (!edgesAlongX) return false;
+    q[1].position.y = q[0].position.y;
+    q[2].position.y = q[3].position.y;
+    q[3].position.x = q[0].position.x;
+    q[2].position.x = q[1].position.x;
+    return true;
+}
+
+// The index of the corner that has the least (x + y), or, with upRight, the most (x - y).
+int cornerIndex(const SDL_Vertex* poly, int n, bool upRight) {
+    auto key = [upRight](const SDL_FPoint& p) { return upRight ? p.y - p.x : p.x + p.y; };
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+        if (key(poly[i].position) < key(poly[best].position)) best = i;
+    }
+    return best;
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -34,13 +124,15 @@ struct SdlRenderer::Impl {
     unsigned serial = g_nextSerial++;
     AffineTransform toFrame;
 
-    // The open batch: quads of one texture (or of none: coloured quads) not yet handed to SDL.
+    // The open batch: quads of one texture (or of none: coloured quads) not yet handed to SDL,
+    // as triangle fans (a quad is one fan of 3 to 8 corners, see addQuad).
     std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;  // 0,1,2, 0,2,3 for each quad; grown on demand, never rewritten
+    std::vector<int> indices;
     SDL_Texture* batchTexture = nullptr;
     bool batchOpen = false;
 
     std::vector<SDL_Rect> clips;           // nested clip rectangles in pixels, already intersected
+    SDL_Rect viewport{0, 0, 0, 0};         // the whole output in pixels, read at beginFrame
     std::unordered_set<Texture*> uploads;  // textures whose upload this renderer owns
 
     ~Impl() {
@@ -117,9 +209,11 @@ void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = RenderStats{};
     impl_->toFrame = Director::i().getDesignToFrameTransform();
     impl_->vertices.clear();
+    impl_->indices.clear();
     impl_->batchOpen = false;
     impl_->clips.clear();
     SDL_RenderSetClipRect(impl_->renderer, nullptr);  // the clear must cover the whole frame
+    SDL_GetRendererOutputSize(impl_->renderer, &impl_->viewport.w, &impl_->viewport.h);
     if (!rasterize_) return;
     SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(impl_->renderer);
@@ -145,18 +239,40 @@ void SdlRenderer::flush() {
     if (!m.batchOpen) return;
     m.batchOpen = false;
     if (m.vertices.empty()) return;
-    int quadCount = static_cast<int>(m.vertices.size() / 4);
-    size_t needed = static_cast<size_t>(quadCount) * 6;
-    for (size_t q = m.indices.size() / 6; m.indices.size() < needed; ++q) {
-        int base = static_cast<int>(q * 4);
-        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
     ++stats_.batches;
     if (rasterize_) {
         SDL_RenderGeometry(m.renderer, m.batchTexture, m.vertices.data(), static_cast<int>(m.vertices.size()),
-                           m.indices.data(), quadCount * 6);
+                           m.indices.data(), static_cast<int>(m.indices.size()));
     }
     m.vertices.clear();
+    m.indices.clear();
+}
+
+void SdlRenderer::addQuad(SDL_Vertex corners[4]) {
+    Impl& m = *impl_;
+    SDL_Vertex poly[kMaxPolygon];
+    int n = 4;
+    int first = 0;
+    if (alignRectangle(corners)) {
+        std::copy(corners, corners + 4, poly);
+        first = cornerIndex(poly, n, false);
+    } else {
+        std::copy(corners, corners + 4, poly);
+        const SDL_Rect clip = m.clips.empty() ? m.viewport : m.clips.back();
+        const ClipBox box{static_cast<float>(clip.x) - kClipMargin, static_cast<float>(clip.y) - kClipMargin,
+                          static_cast<float>(clip.x + clip.w) + kClipMargin,
+                          static_cast<float>(clip.y + clip.h) + kClipMargin};
+        if (!within(poly, n, box)) n = clipToBox(poly, n, box);
+        if (n < 3) {
+            ++stats_.skipped;
+            return;
+        }
+        first = cornerIndex(poly, n, true);
+    }
+    const int base = static_cast<int>(m.vertices.size());
+    for (int k = 0; k < n; ++k) m.vertices.push_back(poly[(first + k) % n]);
+    for (int k = 1; k + 1 < n; ++k) m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
+    ++stats_.quads;
 }
 
 // --- quads ------------------------------------------------------------------------------
@@ -204,11 +320,12 @@ void SdlRenderer::drawQuad(Texture* texture, const QuadVertex corners[4], Color4
     }
     openBatch(upload);
     SDL_Color c = toSdl(color);
+    SDL_Vertex quad[4];
     for (int k = 0; k < 4; ++k) {
-        impl_->vertices.push_back(SDL_Vertex{toFrame(impl_->toFrame, corners[k].position), c,
-                                             SDL_FPoint{corners[k].uv.x, corners[k].uv.y}});
+        quad[k] = SDL_Vertex{toFrame(impl_->toFrame, corners[k].position), c,
+                             SDL_FPoint{corners[k].uv.x, corners[k].uv.y}};
     }
-    ++stats_.quads;
+    addQuad(quad);
 }
 
 void SdlRenderer::drawColorQuad(const Vec2 corners[4], Color4B color) {
@@ -218,10 +335,10 @@ void SdlRenderer::drawColorQuad(const Vec2 corners[4], Color4B color) {
     }
     openBatch(nullptr);
     SDL_Color c = toSdl(color);
-    for (int k = 0; k < 4; ++k) {
-        impl_->vertices.push_back(SDL_Vertex{toFrame(impl_->toFrame, corners[k]), c, SDL_FPoint{0, 0}});
-    }
-    ++stats_.quads;
+    SDL_Vertex quad[4];
+    for (int k = 0; k < 4; ++k)
+        quad[k] = SDL_Vertex{toFrame(impl_->toFrame, corners[k]), c, SDL_FPoint{0, 0}};
+    addQuad(quad);
 }
 
 // --- clipping ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 // Drawing: quads are transformed to frame pixels and collected; consecutive quads of the same
 // texture (or consecutive coloured quads) go to SDL in one SDL_RenderGeometry call. The vertex
 // and index buffers are kept between frames, so a steady frame allocates nothing here.
+// An axis-aligned quad is handed over from its top-left corner, so that SDL's software
+// renderer draws it as a rectangle; any other quad that reaches out of the clip rectangle is
+// first clipped to it, since SDL's software triangles tear (or crash) well past the view's edges.
 // Clipping: pushClip/popClip set SDL's clip rectangle to the intersection of the nested
 // rectangles (in pixels); a quad under an empty clip is skipped.
 // Textures are uploaded on first draw and owned by this renderer (see Texture.h).
@@ -17,6 +20,7 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -71,6 +75,9 @@ private:
     void openBatch(SDL_Texture* texture);
     /// Hands the open batch to SDL in one call.
     void flush();
+    /// Adds one quad (frame pixels; bottom-left, bottom-right, top-right, top-left of the
+    /// node) to the open batch as a triangle fan SDL draws right (see the source).
+    void addQuad(SDL_Vertex corners[4]);
     bool clippedAway() const;
     void applyClip();
 
