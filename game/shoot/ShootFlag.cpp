@@ -31,6 +31,9 @@ ShootFlag* ShootFlag::create() {
     return engine::createAutoreleased<ShootFlag>();
 }
 
+ShootFlag::ShootFlag() = default;
+ShootFlag::~ShootFlag() = default;
+
 void ShootFlag::configure() {
     timeline_ = engine::LayoutLoader::i().createTimeline(kLayout);
 }

@@ -20,6 +20,8 @@ public:
     static const char* const kLayout;  ///< "csd/Shoot/ShootFlag.csb"
 
     static ShootFlag* create();
+    ShootFlag();
+    ~ShootFlag() override;
     const char* className() const override { return "ShootFlag"; }
 
     /// Makes and keeps the timeline of kLayout (none when the file does not load: the flag then

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/System.h"
 #include "engine/platform/Director.h"
+#include "game/race/PhysicsScale.h"
 #include "game/state/Database.h"
 
 namespace game {
@@ -52,7 +53,7 @@ void ShootGun::configure(b2World* world) {
     body_ = nullptr;
     world_ = world;
     moving_ = engine::Vec2(0, 0);
-    aimCenter_ = homePoint_ = getPosition() / kPtmRatio;
+    aimCenter_ = homePoint_ = getPosition() * kMetresPerUnit;
     if (world_) createBody();
 }
 
@@ -110,7 +111,7 @@ void ShootGun::reset() {
     const engine::Size visible = engine::Director::i().getVisibleSize();
     const engine::Vec2 centre(visible.width / 2, visible.height / 2);
     setPosition(getParent() ? getParent()->convertToNodeSpace(centre) : centre);
-    aimCenter_ = homePoint_ = getPosition() / kPtmRatio;
+    aimCenter_ = homePoint_ = getPosition() * kMetresPerUnit;
     body_->SetTransform(toB2(aimCenter_), 0);
     if (body_->GetType() != b2_staticBody) body_->SetLinearVelocity(b2Vec2(0, 0));
     kick();
@@ -134,7 +135,7 @@ void ShootGun::setStability(bool stable) {
 }
 
 void ShootGun::setMoving(engine::Vec2 pointsPerSecond) {
-    moving_ = pointsPerSecond / kPtmRatio;
+    moving_ = pointsPerSecond * kMetresPerUnit;
 }
 
 void ShootGun::setRebound(float rebound) {

@@ -7,9 +7,9 @@
 // 10 units of its home; a shot's recoil (setRebound) kicks the aim centre up and lets it sink
 // back; holding the breath (setStability) makes the sight heavier and steadier.
 //
-// Units: world positions are layout points / 32 (kPtmRatio); the node's position is in its
-// parent's space, and the shooting scene copies the body's position x 32 into it every frame
-// after stepping the world.
+// Units: world positions are layout points / 32 (kPtmRatio, game/race/PhysicsScale.h); the node's position is
+// in its parent's space, and the shooting scene copies the body's position x 32 into it every frame after
+// stepping the world.
 //
 // Random numbers come from engine::sys::random32() (u = r / 2^32), so a test or the headless
 // driver that injects the source gets the same sway on every run.
@@ -30,7 +30,6 @@ namespace game {
 
 class ShootGun : public engine::Node {
 public:
-    static constexpr float kPtmRatio = 32;           ///< layout points per world unit
     static constexpr float kBodyRadius = 0.40625f;   ///< the fixture's circle
     static constexpr float kLightMass = 0.25f;       ///< before a hold and after it
     static constexpr float kHeavyMass = 1.0f;        ///< while the breath is held

@@ -11,6 +11,8 @@
 #include "game/app/Navigator.h"
 #include "game/screens/main/MainAvatar.h"
 #include "game/screens/settings/SettingsScene.h"
+#include "game/screens/settings/TipScene.h"
+#include "game/shoot/ShootScene.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
@@ -50,13 +52,21 @@ bool MainScene::init() {
     return true;
 }
 
-void MainScene::bindButtons(engine::Node* root, engine::Node*, engine::Node* bottom) {
+void MainScene::bindButtons(engine::Node* root, engine::Node* center, engine::Node* bottom) {
     // The coin counter looks like a button but does nothing, not even the click sound.
     if (auto* coins = buttonIn(root, "butCoins")) coins->addClickEventListener(nullptr);
     if (auto* settings = buttonIn(bottom, "butSettings")) {
         settings->addClickEventListener([](engine::Ref*) {
             Sound::i()->playFx(Sound::FxButton);
             Navigator::i()->push(SettingsScene::create(), Navigator::Animation::CrossFade);
+        });
+    }
+    if (auto* practice = buttonIn(center, "butFireadj")) {
+        practice->addClickEventListener([this](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            TipScene::showThen(this, "shoot", [] {
+                Navigator::i()->push(ShootScene::create(true), Navigator::Animation::CrossFade);
+            });
         });
     }
 }

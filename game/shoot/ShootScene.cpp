@@ -1,0 +1,373 @@
+#include "game/shoot/ShootScene.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/action/CallFunc.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/action/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/base/System.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/platform/Director.h"
+#include "engine/ui/Button.h"
+#include "game/app/GameApp.h"
+#include "game/app/Navigator.h"
+#include "game/race/GhostManager.h"
+#include "game/race/PauseScene.h"
+#include "game/race/PhysicsScale.h"
+#include "game/screens/results/RestrainPane.h"
+#include "game/screens/results/RestrainScene.h"
+#include "game/shoot/RaceLinks.h"
+#include "game/shoot/ShootBreath.h"
+#include "game/shoot/ShootBullets.h"
+#include "game/shoot/ShootFireCtrl.h"
+#include "game/shoot/ShootFlag.h"
+#include "game/shoot/ShootGun.h"
+#include "game/shoot/ShootJoystick.h"
+#include "game/shoot/ShootTargets.h"
+#include "game/state/Game.h"
+#include "game/state/Sound.h"
+#include "game/state/User.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 10;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr int kBullets = 5;
+
+template <class T>
+T* childOf(engine::Node* parent, const char* name) {
+    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
+}
+
+}  // namespace
+
+ShootScene* ShootScene::create(bool practice) {
+    return engine::createAutoreleased<ShootScene>(practice);
+}
+
+bool ShootScene::init(bool practice) {
+    if (!SceneController::init()) return false;
+    practice_ = practice;
+    racelinks::registerTimerReader();
+    ShootTargetsReader::registerReader();
+    ShootBulletsReader::registerReader();
+    ShootJoystickReader::registerReader();
+    ShootFireCtrlReader::registerReader();
+    ShootFlagReader::registerReader();
+    ShootGunReader::registerReader();
+    engine::Node* root = engine::LayoutLoader::i().createNode(kLayout);
+    if (!root) return false;
+    root->setContentSize(engine::Director::i().getVisibleSize());
+    engine::doLayout(root);
+    addChild(root);
+    if (!findPieces(root)) return false;
+    bindPieces();
+    return true;
+}
+
+ShootScene::~ShootScene() {
+    // The world goes before the tree that holds the sight: the sight must not touch it later.
+    if (gun_) gun_->detachWorld();
+}
+
+bool ShootScene::findPieces(engine::Node* root) {
+    engine::Node* center = root->getChildByName("nodeCenter");
+    pauseButton_ = childOf<engine::ui::Button>(root, "butPause");
+    timer_ = childOf<engine::Node>(root->getChildByName("nodeCenterTop"), "nodeTimer");
+    targets_ = childOf<ShootTargets>(center, "nodeTargets");
+    gun_ = childOf<ShootGun>(center, "nodeGun");
+    bullets_ = childOf<ShootBullets>(root, "nodeBullets");
+    joystick_ = childOf<ShootJoystick>(root, "nodeJoystick");
+    fireCtrl_ = childOf<ShootFireCtrl>(root, "nodeFireCtrl");
+    flag_ = childOf<ShootFlag>(root, "nodeFlag");
+    const char* missing = !targets_    ? "nodeCenter/nodeTargets"
+                          : !gun_      ? "nodeCenter/nodeGun"
+                          : !bullets_  ? "nodeBullets"
+                          : !fireCtrl_ ? "nodeFireCtrl"
+                                       : nullptr;
+    if (missing) engine::log("[EE] %s has no \"%s\": the range cannot be shot", kLayout, missing);
+    return !missing;
+}
+
+void ShootScene::bindPieces() {
+    if (pauseButton_) {
+        pauseButton_->addClickEventListener([this](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            if (Game::i()->state == Game::Play) trigPause();
+        });
+    }
+    racelinks::configureTimer(timer_);
+    targets_->configure();
+    bullets_->configure();
+    bullets_->setAllBulletsCnt(kBullets);
+    if (joystick_) {
+        joystick_->configure();
+        joystick_->onMove = [this](ShootJoystick* sender, engine::Vec2 v) { onJoystick(sender, v); };
+    }
+    fireCtrl_->configure();
+    if (fireCtrl_->breath()) fireCtrl_->breath()->setDuration(User::i()->calcBreathDur());
+    fireCtrl_->onAction = [this](ShootFireCtrl* sender, ShootFireCtrl::Action action) {
+        onFireCtrl(sender, action);
+    };
+    if (flag_) flag_->configure();
+    gun_->configure(&world_);
+}
+
+// --- screen life ------------------------------------------------------------------------------
+
+void ShootScene::onEnter() {
+    SceneController::onEnter();  // the sight's update is scheduled first: its pull acts in this frame's step
+    if (GameApp* app = GameApp::get()) app->backgroundHandler = [this] { onBackground(); };
+    scheduleUpdate();
+    if (practice_) Game::i()->reset();
+    trigStart();
+}
+
+void ShootScene::onExit() {
+    unscheduleUpdate();
+    if (GameApp* app = GameApp::get()) app->backgroundHandler = nullptr;
+    SceneController::onExit();
+}
+
+void ShootScene::onBackground() {
+    Game& game = *Game::i();
+    if (game.state != Game::Play) return;
+    if (!seriesOver_) {
+        trigPause();
+        return;
+    }
+    // The series is being finished (the pause button is off): stop the clock for the time away,
+    // but leave the overlay out, so the coming finish and its overlay are not crossed.
+    game.pause();
+    if (!practice_) GhostManager::i()->stop();
+    pausedWhileFinishing_ = true;
+}
+
+void ShootScene::update(float dt) {
+    Game& game = *Game::i();
+    if (game.state == Game::Pause) return;
+    // The sight's world steps by the frame's time, as the sight's own motion does (exactly
+    // 1/60 s under the headless driver).
+    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+        auto* node = reinterpret_cast<engine::Node*>(body->GetUserData().pointer);
+        if (!node) continue;
+        node->setPosition(toLayout(body->GetPosition()));
+        node->setRotation(-(body->GetAngle() * kDegreesPerRadian));
+    }
+    if (game.state == Game::Play) {
+        racelinks::setTimerTime(timer_, static_cast<long>(engine::sys::nowSeconds() - game.startSeconds));
+    }
+}
+
+// --- controls ---------------------------------------------------------------------------------
+
+void ShootScene::onJoystick(ShootJoystick*, engine::Vec2 v) {
+    gun_->setMoving(v * 2);
+}
+
+void ShootScene::onFireCtrl(ShootFireCtrl* sender, int action) {
+    switch (action) {
+        case ShootFireCtrl::BreathOn:
+            gun_->setStability(true);
+            // Every press trains the breath, in practice too; a new skill point lengthens the hold.
+            if (User::i()->advanceBreathCount() && sender && sender->breath()) {
+                sender->breath()->setDuration(User::i()->calcBreathDur());
+            }
+            break;
+        case ShootFireCtrl::BreathOff:
+            gun_->setStability(false);
+            break;
+        case ShootFireCtrl::Fire:
+            trigShoot();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- the series -------------------------------------------------------------------------------
+
+void ShootScene::trigStart() {
+    if (practice_) racelinks::setTimerTime(timer_, 0);
+    seriesOver_ = false;
+    pausedWhileFinishing_ = false;
+    bullets_->setAllBulletsCnt(kBullets);
+    targets_->reset();
+    gun_->reset();
+    wind_ = static_cast<int>(engine::sys::random32() % 5) - 2;
+    if (flag_) flag_->setWind(wind_);
+    gun_->setWind(wind_);
+    if (practice_) Game::i()->start(Game::Shoot);
+    setPauseEnabled(true);
+}
+
+void ShootScene::trigShoot() {
+    if (!bullets_->haveBullets()) return;
+    Sound::i()->playFx(Sound::FxShot);
+    playLater(0.5f, Sound::FxReload, 0, -1);
+    const engine::Vec2 point = gun_->getShootPoint();
+    if (targets_->shoot(point)) {
+        playLater(0.1f, Sound::FxHit, 0.75f, Sound::FxApplause);
+    } else {
+        Game::i()->addTimePenalty(kMissPenalty);
+        playLater(0.1f, Sound::FxMiss, 0.75f, Sound::FxGameOver);
+    }
+    bullets_->decBulletsCnt();
+    gun_->setRebound(kRecoil);
+    if (bullets_->haveBullets() && targets_->result.hitsCnt < ShootTargets::kTargetsCnt) return;
+    seriesOver_ = true;
+    setPauseEnabled(false);
+    runLater(1.0f, &ShootScene::trigFinish);
+}
+
+void ShootScene::trigFinish() {
+    Game& game = *Game::i();
+    if (pausedWhileFinishing_) {
+        game.resume();
+        pausedWhileFinishing_ = false;
+    }
+    const int hits = targets_->result.hitsCnt;
+    game.addShootResult(hits);
+    if (practice_) {
+        game.finish();
+    } else {
+        game.coins += ShootTargets::coinsFor(hits);
+        if (game.onCoinsChanged) game.onCoinsChanged();
+        game.pause();
+        GhostManager::i()->stop();
+    }
+    runLater(1.5f, &ShootScene::showResult);
+}
+
+void ShootScene::showResult() {
+    RestrainScene* overlay = RestrainScene::create(practice_);
+    if (!overlay) {
+        // Logged by the overlay. Without it the player could not leave: go on as its resume.
+        onResult(2);
+        return;
+    }
+    overlay->getPane()->setTargetsRes(targets_->result);
+    overlay->getPane()->setDuration(Game::i()->getDuration());
+    overlay->onResult = [this](RestrainScene* sender, int tag) {
+        onResult(tag);
+        sender->removeFromParent();
+    };
+    addChild(overlay, kOverlayZ);
+}
+
+void ShootScene::onResult(int tag) {
+    switch (tag) {
+        case 0:
+        case 3:
+            trigQuit();
+            break;
+        case 1:
+            trigRestart();
+            break;
+        case 2:
+            if (practice_) {
+                trigQuit();
+            } else {
+                Game::i()->resume();
+                Navigator::i()->pop(Navigator::Animation::None);
+            }
+            engine::logLine("finish -> Resume");
+            break;
+        default:
+            break;
+    }
+}
+
+// --- pause, restart, quit ---------------------------------------------------------------------
+
+void ShootScene::trigPause() {
+    Game::i()->pause();
+    if (!practice_) GhostManager::i()->stop();
+    gun_->frozen = true;
+    PauseScene* pause = PauseScene::create();
+    if (!pause) {
+        // Logged by the overlay. A pause with no way back would hold the player: go on.
+        trigResume();
+        return;
+    }
+    pause->onAction = [this](PauseScene* sender, PauseScene::Action action) {
+        onPause(action);
+        sender->removeFromParent();
+    };
+    addChild(pause, kOverlayZ);
+}
+
+void ShootScene::onPause(int action) {
+    switch (action) {
+        case PauseScene::Restart:
+            trigRestart();
+            engine::logLine("pause -> restart");
+            break;
+        case PauseScene::Resume:
+            trigResume();
+            engine::logLine("pause -> resume");
+            break;
+        case PauseScene::Quit:
+            trigQuit();
+            engine::logLine("pause -> quit");
+            break;
+        default:
+            break;
+    }
+}
+
+void ShootScene::trigResume() {
+    Game::i()->resume();
+    if (!practice_) GhostManager::i()->run();
+    gun_->frozen = false;
+}
+
+void ShootScene::trigRestart() {
+    Game::i()->reset();
+    if (!practice_) {
+        Navigator::i()->pop(Navigator::Animation::None);
+        return;
+    }
+    world_.ClearForces();
+    gun_->frozen = false;
+    trigStart();
+}
+
+void ShootScene::trigQuit() {
+    engine::logLine("O_O");
+    Game& game = *Game::i();
+    if (game.state == Game::Pause) game.abort();
+    Navigator::i()->pop(Navigator::Animation::CrossFade);
+    if (!practice_) Navigator::i()->pop(Navigator::Animation::CrossFade);
+}
+
+// --- helpers ----------------------------------------------------------------------------------
+
+void ShootScene::runLater(float seconds, void (ShootScene::*step)()) {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                       engine::CallFunc::create([this, step] { (this->*step)(); })));
+}
+
+void ShootScene::playLater(float first, int firstFx, float second, int secondFx) {
+    auto play = [](int fx) {
+        return engine::CallFunc::create([fx] { Sound::i()->playFx(static_cast<Sound::Id>(fx)); });
+    };
+    if (secondFx < 0) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(first), play(firstFx)));
+        return;
+    }
+    runAction(engine::Sequence::create(engine::DelayTime::create(first), play(firstFx),
+                                       engine::DelayTime::create(second), play(secondFx)));
+}
+
+void ShootScene::setPauseEnabled(bool enabled) {
+    if (pauseButton_) pauseButton_->setEnabled(enabled);
+}
+
+}  // namespace game

@@ -1,0 +1,127 @@
+#pragma once
+// The screen of one shooting stage: a series of five shots at five targets. It wires the sight
+// (ShootGun), the targets and the range's controls together, steps the sight's own Box2D world,
+// plays the shot's sounds, applies the series to the race state (Game) and shows the series'
+// result overlay (RestrainScene).
+//
+// Two modes, fixed at creation:
+// - practice (true): shooting on its own, pushed by the main menu with a cross-fade. It keeps
+//   its own clock: entering resets Game and every series starts it with part Shoot; after the
+//   series Game is finished and the overlay offers close, restart (the next series in the same
+//   scene) and quit.
+// - race stage (false): pushed by the race scene without animation after it switched Game's
+//   part to Shoot; the race's clock runs on. After the series its coins are added to Game,
+//   Game is paused and the ghost stops; the overlay's resume goes back to the race.
+//
+// A shot: FxShot at once, FxHit or FxMiss after 0.1 s, FxReload at 0.5 s, FxApplause or
+// FxGameOver at 0.85 s; a miss costs 12 s at once (in both modes). After the last cartridge (or
+// the last target) Game changes at 1.0 s and the overlay is shown at 2.5 s; the pause button is
+// disabled meanwhile.
+//
+// Log lines: "O_O" (quit), "finish -> Resume", "pause -> restart", "pause -> resume",
+// "pause -> quit"; the gun and the targets write theirs.
+//
+// Layout "csd/Shoot/ShootScene.csb" (children named in the .cpp). create() gives nullptr when
+// the layout or one of the pieces a series cannot do without (targets, magazine, fire
+// control, sight) is missing, logged. Main thread only; the delayed steps are actions on the
+// scene, not cancelled by a pause.
+
+#include <box2d/b2_world.h>
+
+#include "engine/base/Geometry.h"
+#include "game/app/SceneController.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace game {
+
+class ShootBullets;
+class ShootFireCtrl;
+class ShootFlag;
+class ShootGun;
+class ShootJoystick;
+class ShootTargets;
+
+class ShootScene : public SceneController {
+public:
+    static constexpr const char* kLayout = "csd/Shoot/ShootScene.csb";
+    static constexpr long kMissPenalty = 12;  ///< seconds per missed shot
+    static constexpr float kRecoil = 40;      ///< the gun's rebound after every shot
+    static constexpr int kOverlayZ = 1000;    ///< the pause and result overlays lie on top
+
+    /// The scene (autoreleased), or nullptr (see above).
+    static ShootScene* create(bool practice);
+    bool init(bool practice);
+    ~ShootScene() override;
+    const char* className() const override { return "ShootScene"; }
+
+    /// Installs the background handler, schedules the update, resets Game in practice and
+    /// starts the first series.
+    void onEnter() override;
+    /// Unschedules the update and empties the background handler.
+    void onExit() override;
+    /// Steps the world (not while Game is paused), copies the sight's body to its node and, in
+    /// Play, shows the clock.
+    void update(float dt) override;
+
+    /// The joystick's knob offset v moves the aim centre at 2 v points per second.
+    void onJoystick(ShootJoystick* sender, engine::Vec2 v);
+    /// BreathOn: the sight steadies and the breath training counts one more; BreathOff: the
+    /// sight is light again; Fire: a shot. Other values: nothing.
+    void onFireCtrl(ShootFireCtrl* sender, int action);
+
+    void trigStart();    ///< a new series: five cartridges, targets up, sight centred, new wind
+    void trigShoot();    ///< one shot (nothing with an empty magazine)
+    void trigFinish();   ///< the end of a series and, 1.5 s later, its overlay
+    void trigPause();    ///< Game paused, the sight frozen, the pause overlay on top
+    void trigResume();   ///< Game resumed (and the ghost in a race), the sight free
+    void trigRestart();  ///< practice: the next series here; race: back to the race, restarted
+    void trigQuit();     ///< back to the main menu (two screens in a race)
+
+    /// The result overlay's button tag (0 close, 1 restart, 2 resume, 3 quit).
+    void onResult(int tag);
+    /// The pause overlay's action (0 restart, 1 resume, 2 quit).
+    void onPause(int action);
+
+    bool isPractice() const { return practice_; }
+    ShootGun* gun() const { return gun_; }
+    ShootTargets* targets() const { return targets_; }
+    ShootBullets* bullets() const { return bullets_; }
+    ShootFlag* flag() const { return flag_; }
+    ShootFireCtrl* fireCtrl() const { return fireCtrl_; }
+    ShootJoystick* joystick() const { return joystick_; }
+    engine::ui::Button* pauseButton() const { return pauseButton_; }
+    b2World& world() { return world_; }
+    /// The wind level of the current series.
+    int wind() const { return wind_; }
+
+private:
+    bool findPieces(engine::Node* root);
+    void bindPieces();
+    void onBackground();
+    void runLater(float seconds, void (ShootScene::*step)());
+    void playLater(float first, int firstFx, float second, int secondFx);
+    void showResult();
+    void setPauseEnabled(bool enabled);
+
+    bool practice_ = false;
+    engine::ui::Button* pauseButton_ = nullptr;  // the layout's pieces; the tree owns them
+    engine::Node* timer_ = nullptr;
+    b2World world_{b2Vec2(0, 0)};
+    ShootTargets* targets_ = nullptr;
+    ShootBullets* bullets_ = nullptr;
+    ShootFlag* flag_ = nullptr;
+    ShootGun* gun_ = nullptr;
+    ShootJoystick* joystick_ = nullptr;
+    ShootFireCtrl* fireCtrl_ = nullptr;
+    int wind_ = 0;
+    // From the last shot of a series to the next trigStart: the series is being finished.
+    bool seriesOver_ = false;
+    // The application went to the background while the series was being finished: Game was
+    // paused without the pause overlay, and trigFinish resumes it first.
+    bool pausedWhileFinishing_ = false;
+};
+
+}  // namespace game
