@@ -34,6 +34,7 @@ void Game::reset() {
     cntLoopsTotal = 3;
     shootResults.clear();
     coins = 0;
+    penaltySeconds = 0;
 }
 
 void Game::setStartTime(int64_t nanos) {
@@ -78,6 +79,7 @@ void Game::abort() {
 }
 
 void Game::addTimePenalty(long seconds) {
+    penaltySeconds += seconds;
     setStartTime(startTime - static_cast<int64_t>(seconds) * kNanosPerSecond);
 }
 

@@ -74,6 +74,9 @@ public:
     int32_t cntLoopsTotal = 3;          ///< laps in a race
     std::vector<int32_t> shootResults;  ///< hits of each finished stage, in order
     int32_t coins = 0;                  ///< earned in this race, not yet in the profile
+    /// The seconds addTimePenalty added since the last reset, for the driver's and the tests'
+    /// report; the clock itself takes them through startTime.
+    int64_t penaltySeconds = 0;
 
 private:
     friend class engine::Singleton<Game>;

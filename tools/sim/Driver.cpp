@@ -35,7 +35,9 @@
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
+#include "tools/sim/PlayCommands.h"
 #include "tools/sim/SceneQuery.h"
+#include "tools/sim/ScriptText.h"
 
 #ifndef FROSTVALE_DEFAULT_RES_DIR
 #error "FROSTVALE_DEFAULT_RES_DIR names the build's runtime folder"
@@ -50,43 +52,11 @@ using engine::Vec2;
 constexpr int64_t kSecond = 1'000'000'000;
 constexpr int kMaxFrames = 10'000'000;
 
-std::string trim(const std::string& text) {
-    const size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return "";
-    const size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) out.push_back(word);
-    return out;
-}
-
-std::optional<long> parseInt(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE) return std::nullopt;
-    return value;
-}
-
-std::optional<float> parseNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 1e9) return std::nullopt;
-    return static_cast<float>(value);
-}
-
 }  // namespace
 
 Driver::Driver() : Driver(Options{}) {}
 
-Driver::Driver(Options options) : options_(std::move(options)) {
+Driver::Driver(Options options) : options_(std::move(options)), play_(std::make_unique<PlayCommands>(*this)) {
     engine::setLogToStderr(false);
     if (options_.out && options_.echoLog) {
         echoSink_ = engine::addLogSink([this](const std::string& line) {
@@ -212,6 +182,7 @@ void Driver::runFrames(int n) {
         // Whole nanoseconds that add up to exactly one second every 60 frames.
         const int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
         ++frames_;
+        play_->beforeFrame();
         clock_.advance(step);
         // A stopped application (in the background) draws nothing, but its time still passes.
         Director& director = Director::i();
@@ -298,6 +269,7 @@ bool Driver::execute(const std::string& raw) {
 
 bool Driver::command(const std::string& name, const std::string& rest) {
     const std::vector<std::string> args = words(rest);
+    if (playCommand(name, args)) return !failed_;
     auto usage = [this, &name](const char* form) {
         return fail("malformed " + name + ": expected \"" + form + "\"");
     };
@@ -319,9 +291,11 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         if (!id || !x || !y || *id < 0 || *id > 1000) return usage((name + " ID X Y").c_str());
         engine::TouchInput& touches = engine::TouchInput::i();
         const int touch = static_cast<int>(*id);
-        if (name == "down") touches.touchBegan(touch, Vec2(*x, *y));
-        if (name == "move") touches.touchMoved(touch, Vec2(*x, *y));
-        if (name == "up") touches.touchEnded(touch, Vec2(*x, *y));
+        const Vec2 point(x.value_or(0), y.value_or(0));  // both set here; value_or keeps GCC's
+                                                           // uninitialised-use analysis quiet
+        if (name == "down") touches.touchBegan(touch, point);
+        if (name == "move") touches.touchMoved(touch, point);
+        if (name == "up") touches.touchEnded(touch, point);
         return true;
     }
     if (name == "type") {
@@ -398,6 +372,15 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         return answerAlert(static_cast<int>(*button));
     }
     return fail("unknown command \"" + name + "\"");
+}
+
+bool Driver::playCommand(const std::string& name, const std::vector<std::string>& args) {
+    const std::optional<bool> played = play_->run(name, args);
+    if (!played) return false;
+    if (const std::string text = play_->takeOutput(); !text.empty()) print(text);
+    failed_ = !*played;
+    if (failed_) fail(play_->error());
+    return true;
 }
 
 int Driver::runScript(std::istream& in) {

@@ -59,6 +59,8 @@ class OffscreenView;
 
 namespace sim {
 
+class PlayCommands;
+
 /// A message box as the game showed it.
 struct ShownBox {
     std::string title;
@@ -135,6 +137,8 @@ public:
     /// with a Mersenne twister while it lives) from the seed: the same seed, the same draws.
     void seedRandom(uint32_t seed);
     int frames() const { return frames_; }
+    /// The commands for playing a race (wait, game, stick, hold, autopilot: PlayCommands.h).
+    PlayCommands& play() { return *play_; }
     /// The writable folder in use (ends with '/').
     const std::string& home() const { return home_; }
 
@@ -142,6 +146,8 @@ private:
     std::optional<std::string> present(const game::NativeAlert::Texts& texts) override;
     bool fail(std::string message);
     bool command(const std::string& name, const std::string& rest);
+    // A command of PlayCommands: true when it was one (its result in failed_).
+    bool playCommand(const std::string& name, const std::vector<std::string>& args);
     void print(const std::string& text);
     static void resetGame();
 
@@ -162,6 +168,8 @@ private:
     std::vector<ShownBox> boxes_;
     std::deque<ShownAlert> alerts_;
     unsigned nextAlert_ = 1;
+    std::unique_ptr<PlayCommands> play_;
+    bool failed_ = false;  // the result of the last play command
 };
 
 }  // namespace sim
