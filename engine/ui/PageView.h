@@ -39,6 +39,7 @@ public:
     /// Turns to the page over `seconds` (index kept in range).
     void scrollToPage(int index, float seconds = 0.3f);
 
+    /// One listener: "add" (the widget API's name) replaces the one set before.
     void addEventListener(EventCallback callback) { onEvent_ = std::move(callback); }
 
     void setContentSize(Size size) override;

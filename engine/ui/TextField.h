@@ -45,6 +45,7 @@ public:
     /// Shows a bullet per character instead of the text.
     void setPasswordEnabled(bool enabled);
 
+    /// One listener: "add" (the widget API's name) replaces the one set before.
     void addEventListener(EventCallback callback) { onEvent_ = std::move(callback); }
 
     bool attachWithIME();

@@ -44,6 +44,8 @@ public:
     Vec2 getTouchMovePosition() const { return touchMoved_; }
     Vec2 getTouchEndPosition() const { return touchEnded_; }
 
+    /// A widget has one listener of each kind: "add" (the widget API's name) replaces the one
+    /// set before; an empty callback removes it.
     void addClickEventListener(ClickCallback callback) { onClick_ = std::move(callback); }
     void addTouchEventListener(TouchCallback callback) { onTouch_ = std::move(callback); }
 

@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include <cassert>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -75,6 +77,8 @@ void GameApp::followScreensWithMusic() {
 }
 
 void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel) {
+    assert(onAuthorized && "checkAuthAndExecute: onAuthorized is empty");
+    if (!onAuthorized) return;
     if (!User::i()->getToken().empty()) {
         onAuthorized();
         return;

@@ -28,9 +28,10 @@ public:
     /// Restarts the frame loop and the music; a race paused on the way out stays paused.
     void applicationWillEnterForeground() override;
 
-    /// Runs onAuthorized at once for a signed-in player (an empty one throws the standard
-    /// bad-function-call error). A guest goes through the sign-in screen first, which runs
-    /// onAuthorized after signing in and onCancel (if any) when the player leaves it.
+    /// Runs onAuthorized at once for a signed-in player. A guest goes through the sign-in
+    /// screen first, which runs onAuthorized after signing in and onCancel (if any) when the
+    /// player leaves it. An empty onAuthorized is the caller's mistake: an assertion in debug
+    /// builds; otherwise nothing happens (no screen, no call).
     void checkAuthAndExecute(std::function<void()> onAuthorized, std::function<void()> onCancel);
 
     /// Set by the race and shooting scenes while they are on screen, emptied when they leave.

@@ -28,8 +28,9 @@ public:
     /// screen says otherwise (the race and the range play the race loop).
     virtual Music::Loop musicLoop() const { return Music::Loop::Menu; }
 
-    /// A new, empty scene holding this controller as its only child. The controller must not
-    /// have a parent (a fresh scene is made for every transition).
+    /// A new, empty scene holding this controller as its only child. A controller that is in a
+    /// scene already (the screen shown again after one above it was popped) leaves that scene
+    /// first, keeping its actions and schedules: a fresh scene is made for every transition.
     engine::Scene* createScene();
 };
 

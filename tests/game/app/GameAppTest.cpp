@@ -117,7 +117,22 @@ TEST_F(GameAppTest, SignedInPlayerPassesTheGateAtOnce) {
     EXPECT_TRUE(authorized);  // before checkAuthAndExecute returned
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(Navigator::i()->size(), 1u);  // no screen shown
-    EXPECT_THROW(app.checkAuthAndExecute(nullptr, nullptr), std::bad_function_call);
+}
+
+TEST_F(GameAppTest, AnEmptyActionAtTheGateIsRefused) {
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    User::i()->setToken("t0ken");
+#ifdef NDEBUG
+    bool cancelled = false;
+    app.checkAuthAndExecute(nullptr, [&] { cancelled = true; });
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Navigator::i()->size(), 1u);
+#else
+    // Debug builds stop at the caller's mistake.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(app.checkAuthAndExecute(nullptr, nullptr), "onAuthorized is empty");
+#endif
 }
 
 }  // namespace
