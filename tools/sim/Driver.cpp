@@ -114,7 +114,8 @@ Driver::~Driver() {
     engine::MessageBox::setPresenter(nullptr);
     engine::View::setFactory(nullptr);
     engine::FileUtils& files = engine::FileUtils::i();
-    files.setWritablePath("");
+    // The writable path stays on the run's home (removed below when it was a temporary one):
+    // forgetting it would send a later write of the process to the user's own folder.
     files.setSearchPaths({});
     files.setAssetRoot("");
     assets_.reset();

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "tests/engine/audio/TestSounds.h"
 #include "tests/support/AssetRootScope.h"
+#include "tests/support/TempDir.h"
 
 namespace audiotest {
 
@@ -75,7 +76,7 @@ protected:
         return n;
     }
 
-    TempDir dir_;
+    testsupport::TempDir dir_{false};
     engine::LogCapture log_;
     std::unique_ptr<System> system_;
 

@@ -71,26 +71,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-/// A fresh folder under /tmp, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/frostvale-audio-XXXXXX";
-        if (::mkdtemp(pattern)) path_ = std::string(pattern) + "/";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    /// Ends with '/'; empty when the folder could not be made.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 /// Polls condition until it holds or the deadline passes; true when it held. For waiting on the
 /// audio thread only.
 inline bool waitUntil(const std::function<bool()>& condition,

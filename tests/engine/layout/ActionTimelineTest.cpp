@@ -213,13 +213,18 @@ TEST_F(ActionTimelineTest, StoppingTheNodesActionsStopsTheTimelineAndItCanRunAga
 }
 
 TEST_F(ActionTimelineTest, ANodeRemovedWhileTheTimelineRunsIsNoLongerAnimatedInTheTree) {
+    engine::RefPtr<ActionTimeline> keep(timeline);
     timeline->play("animSpin", true);
     frames(5);
-    ring->getParent()->removeChild(ring);  // the tree lets go of it
-    frames(5);                             // the timeline must not touch freed memory (ASan watches)
-    root->removeFromParent();              // the root goes with its timeline
-    frames(5);
-    SUCCEED();
+    ring->getParent()->removeChild(ring);  // the tree lets go of it; the timeline still holds it
+    EXPECT_EQ(root->findDescendant("sprRing"), nullptr);
+    frames(25);
+    EXPECT_FALSE(marker->isVisible()) << "the rest of the tree is still animated (frame 30)";
+    root->removeFromParent();  // the root goes, its timeline stopped with it
+    EXPECT_EQ(keep->getTarget(), nullptr);
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    frames(5);  // nothing of the tree may be touched now (ASan watches)
+    EXPECT_EQ(keep->getTarget(), nullptr) << "a stopped timeline is not run again";
 }
 
 TEST_F(ActionTimelineTest, CallbacksMayStopTheTimelineAndRemoveItsNode) {

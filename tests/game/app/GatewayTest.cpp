@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 // The desktop road (no VM in this program), over machine-id files of the test's own.
 class GatewayDesktop : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gateway-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
     std::string file(const std::string& name, const std::string& content) {
         const std::string path = (fs::path(dir_) / name).string();
@@ -34,7 +30,8 @@ protected:
     }
     std::string missing() const { return (fs::path(dir_) / "missing").string(); }
 
-    fs::path dir_;
+    testsupport::TempDir folder_{false};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(GatewayDesktop, IdIsAKeyedHashOfTheMachineId) {

@@ -12,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "tests/support/AssetRootScope.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -39,9 +40,8 @@ const char* const kShoot =
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/frostvale-db-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
+        root_ = dir_.path();
         fs::create_directories(root_ / "res/data");
         assetRoot_.emplace(root_.string() + "/");
         Database::resetForTests();
@@ -49,13 +49,13 @@ protected:
     void TearDown() override {
         Database::resetForTests();
         assetRoot_.reset();
-        fs::remove_all(root_);
     }
 
     void write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / "res/data" / name, std::ios::binary | std::ios::trunc) << text;
     }
 
+    testsupport::TempDir dir_{false};
     fs::path root_;
     std::optional<testsupport::AssetRootScope> assetRoot_;
 };

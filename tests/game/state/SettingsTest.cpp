@@ -10,7 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
-#include "tests/engine/audio/TestSounds.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -24,13 +24,11 @@ protected:
     void SetUp() override {
         engine::setLogToStderr(false);
         ASSERT_FALSE(dir_.path().empty());
-        engine::FileUtils::i().setWritablePath(dir_.path());
         Settings::resetForTests();
     }
     void TearDown() override {
         Settings::resetForTests();
         engine::FileUtils::setWriteFaultForTests(std::nullopt);
-        engine::FileUtils::i().setWritablePath("");
     }
     std::string path() const { return dir_.path() + "settings.plist"; }
     void writeSettings(const ValueMap& map) { ASSERT_TRUE(engine::plist::writeFile(Value(map), path())); }
@@ -51,7 +49,7 @@ protected:
         return *Settings::i();
     }
 
-    audiotest::TempDir dir_;
+    testsupport::TempDir dir_;  // the writable folder
     engine::LogCapture log_;
 };
 
@@ -137,7 +135,7 @@ TEST_F(SettingsTest, TheFileIsReadOnceAtTheFirstUse) {
 TEST_F(SettingsTest, AnUnreadableFileReadsAsEmpty) {
     for (const char* text : {"not a property list", "<plist><array><true/></array></plist>"}) {
         SCOPED_TRACE(text);
-        audiotest::writeFile(path(), text);
+        ASSERT_TRUE(dir_.write("settings.plist", text));
         log_.clear();
         Settings& s = restart();
         EXPECT_TRUE(s.isSoundEnabled());

@@ -12,6 +12,7 @@
 #include "game/state/Settings.h"
 #include "tests/engine/audio/TestSounds.h"
 #include "tests/support/AssetRootScope.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -46,7 +47,6 @@ protected:
     void TearDown() override {
         Sound::resetForTests();
         Settings::resetForTests();
-        engine::FileUtils::i().setWritablePath("");
         assetRoot_.reset();
     }
 
@@ -77,7 +77,7 @@ protected:
         return n;
     }
 
-    TempDir dir_;
+    testsupport::TempDir dir_{false};
     engine::LogCapture log_;
 
 private:

@@ -25,6 +25,7 @@
 #include "game/state/ProfileSync.h"
 #include "game/state/User.h"
 #include "tests/support/AssetRootScope.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -101,11 +102,9 @@ class UserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogToStderr(false);
-        char pattern[] = "/tmp/frostvale-user-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        writable_ = root_ + "/writable/";
-        assets_ = root_ + "/assets/";
+        ASSERT_FALSE(dir_.path().empty());
+        writable_ = dir_.file("writable/");
+        assets_ = dir_.file("assets/");
         std::filesystem::create_directories(writable_);
         std::filesystem::create_directories(assets_ + "res/data");
         engine::FileUtils::i().setWritablePath(writable_);
@@ -127,10 +126,8 @@ protected:
         engine::FileUtils::setWriteFaultForTests(std::nullopt);
         engine::sys::resetSystem();
         clock_.reset();
-        engine::FileUtils::i().setWritablePath("");  // back to the default folder
         assetRoot_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        // The writable path stays on the removed folder: never the real home.
     }
 
     void writeAsset(const std::string& name, const ValueMap& map) {
@@ -192,7 +189,8 @@ protected:
         return n;
     }
 
-    std::string root_, writable_, assets_;
+    testsupport::TempDir dir_{false};
+    std::string writable_, assets_;
     std::vector<Push> pushes_;
     engine::LogCapture log_;
     std::unique_ptr<engine::sys::ManualClock> clock_;  // set by fixTime()
