@@ -293,7 +293,7 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         engine::TouchInput& touches = engine::TouchInput::i();
         const int touch = static_cast<int>(*id);
         const Vec2 point(x.value_or(0), y.value_or(0));  // both set here; value_or keeps GCC's
-                                                           // uninitialised-use analysis quiet
+                                                         // uninitialised-use analysis quiet
         if (name == "down") touches.touchBegan(touch, point);
         if (name == "move") touches.touchMoved(touch, point);
         if (name == "up") touches.touchEnded(touch, point);
