@@ -130,9 +130,15 @@ Node* LayoutLoader::build(const LayoutRecord& record, NodeReader** readerOut) {
     NodeReader* reader = it != readers_.end() && it->second ? it->second() : nullptr;
     Node* node = reader ? reader->createNodeWithFlatBuffers(record) : nullptr;
     if (!node) {
-        log("[EE] Layout %s:%d: can't create a node of class %s%s; a plain node stands in",
-            record.file.c_str(), record.line, record.className.c_str(),
-            reader ? "" : " (no reader registered)");
+        if (!reader && missingReadersExpected_) {
+            if (standInsTold_.insert(record.className).second)
+                log("[II] Layout: class %s has no reader here; plain nodes stand in",
+                    record.className.c_str());
+        } else {
+            log("[EE] Layout %s:%d: can't create a node of class %s%s; a plain node stands in",
+                record.file.c_str(), record.line, record.className.c_str(),
+                reader ? "" : " (no reader registered)");
+        }
         reader = nullptr;
         node = Node::create();
         NodeReader::setPropsWithFlatBuffers(node, record);

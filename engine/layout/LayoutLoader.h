@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/base/Singleton.h"
@@ -43,6 +44,12 @@ public:
     /// Forgets the parsed files (content tools reload changed files).
     void purgeCache();
 
+    /// For tools that load layouts without the game's readers (the layout preview): a class
+    /// without a reader is then expected, and its stand-in is told once per class as an
+    /// information line ("[II] Layout: class MainAvatar has no reader here; plain nodes stand
+    /// in") instead of an error for every record. Off by default.
+    void setMissingReadersExpected(bool expected) { missingReadersExpected_ = expected; }
+
 private:
     friend class Singleton<LayoutLoader>;
     LayoutLoader();
@@ -51,6 +58,8 @@ private:
 
     std::map<std::string, ReaderFactory> readers_;
     std::map<std::string, std::shared_ptr<const LayoutFile>> cache_;
+    bool missingReadersExpected_ = false;
+    std::set<std::string> standInsTold_;  // classes whose expected stand-in was logged
 };
 
 }  // namespace engine

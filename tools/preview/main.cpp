@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "desktop/AssetFolder.h"
 #include "desktop/OffscreenView.h"
 #include "desktop/PlatformScope.h"
+#include "desktop/TempFolder.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
@@ -60,7 +62,8 @@ std::string layoutName(const std::string& arg) {
     return arg;
 }
 
-int draw(const std::string& layout, const std::string& out, int width) {
+// Draws the layout at width × 640 into the PNG file out; says nothing on success.
+int drawLayout(const std::string& layout, const std::string& out, int width) {
     engine::Director& director = engine::Director::i();
     std::unique_ptr<desktop::OffscreenView> owned = desktop::OffscreenView::create(
         "Frostvale preview", engine::Size(static_cast<float>(width), kDesignHeight));
@@ -83,9 +86,13 @@ int draw(const std::string& layout, const std::string& out, int width) {
     const bool written = view->saveScreenshot(out);
     director.end();
     director.setView(nullptr);
-    if (!written) return 1;
-    std::printf("%s: %d x %d\n", out.c_str(), width, static_cast<int>(kDesignHeight));
-    return 0;
+    return written ? 0 : 1;
+}
+
+int draw(const std::string& layout, const std::string& out, int width) {
+    const int status = drawLayout(layout, out, width);
+    if (status == 0) std::printf("%s: %d x %d\n", out.c_str(), width, static_cast<int>(kDesignHeight));
+    return status;
 }
 
 constexpr int kSheetWidths[] = {960, 1386};
@@ -102,12 +109,19 @@ int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
         SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!sheet) return 1;
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x5A, 0x63, 0x6E, 0xFF));
-    const std::string part = out + ".part.png";
+    // Each drawing goes through a file of its own temporary folder, never beside the sheet.
+    const std::optional<std::string> temp = desktop::makeTempFolder("frostvale-preview");
+    if (!temp) {
+        SDL_FreeSurface(sheet);
+        std::fprintf(stderr, "frostvale-preview: can't make a temporary folder\n");
+        return 1;
+    }
+    const std::string part = *temp + "/part.png";
     int status = 0;
     for (int row = 0; row < rows && status == 0; ++row) {
         int x = kSheetGap;
         for (int column = 0; column < columns && status == 0; ++column) {
-            status = draw(layoutName(layouts[static_cast<size_t>(row)]), part, kSheetWidths[column]);
+            status = drawLayout(layoutName(layouts[static_cast<size_t>(row)]), part, kSheetWidths[column]);
             SDL_Surface* picture = status == 0 ? IMG_Load(part.c_str()) : nullptr;
             if (!picture) {
                 status = 1;
@@ -120,7 +134,7 @@ int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
             x += kSheetWidths[column] + kSheetGap;
         }
     }
-    std::remove(part.c_str());
+    desktop::removeFolder(*temp);
     if (status == 0 && IMG_SavePNG(sheet, out.c_str()) != 0) status = 1;
     SDL_FreeSurface(sheet);
     if (status == 0) std::printf("%s: contact sheet of %d layouts\n", out.c_str(), rows);
@@ -172,6 +186,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::FileUtils::i().addSearchPath("res");
+    engine::LayoutLoader::i().setMissingReadersExpected(true);  // the game's readers are not here
     if (sheet) return drawSheet({positional.begin() + 1, positional.end()}, positional[0]);
     return draw(layoutName(positional[0]), positional[1], width);
 }

@@ -158,6 +158,24 @@ TEST_F(LayoutLoaderTest, AClassWithoutReaderIsLoggedAndAPlainNodeStandsInWithIts
         << linesWith("[EE]");
 }
 
+// The layout preview has none of the game's readers: its stand-ins are expected, told once per
+// class as information, and still carry the record's children.
+TEST_F(LayoutLoaderTest, AToolThatExpectsMissingReadersHearsOfEachClassOnceAndNoError) {
+    write("csd/odd.csb", R"(<layout>
+  <node class="Node" name="root">
+    <node class="Widget9000" name="nodeOdd"><node class="Node" name="nodeKid"/></node>
+    <node class="Widget9000" name="nodeOdd2"/>
+  </node>
+</layout>)");
+    LayoutLoader::i().setMissingReadersExpected(true);
+    RefPtr<Node> root(load("csd/odd.csb"));
+    LayoutLoader::i().setMissingReadersExpected(false);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->getChildByName("nodeOdd")->getChildByName("nodeKid"));
+    EXPECT_EQ(log().count("[EE]"), 0) << linesWith("[EE]");
+    EXPECT_EQ(log().count("[II] Layout: class Widget9000 has no reader here; plain nodes stand in"), 1);
+}
+
 TEST_F(LayoutLoaderTest, AFileIsParsedOnceUntilTheCacheIsPurged) {
     write("csd/a.csb", R"(<layout><node class="Node" name="first"/></layout>)");
     RefPtr<Node> one(load("csd/a.csb"));
