@@ -16,9 +16,9 @@
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
 #include "game/race/PhysicsScale.h"
+#include "game/race/TrackTimer.h"
 #include "game/screens/results/RestrainPane.h"
 #include "game/screens/results/RestrainScene.h"
-#include "game/shoot/RaceLinks.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootBullets.h"
 #include "game/shoot/ShootFireCtrl.h"
@@ -53,7 +53,7 @@ ShootScene* ShootScene::create(bool practice) {
 bool ShootScene::init(bool practice) {
     if (!SceneController::init()) return false;
     practice_ = practice;
-    racelinks::registerTimerReader();
+    TrackTimerReader::registerReader();
     ShootTargetsReader::registerReader();
     ShootBulletsReader::registerReader();
     ShootJoystickReader::registerReader();
@@ -78,7 +78,7 @@ ShootScene::~ShootScene() {
 bool ShootScene::findPieces(engine::Node* root) {
     engine::Node* center = root->getChildByName("nodeCenter");
     pauseButton_ = childOf<engine::ui::Button>(root, "butPause");
-    timer_ = childOf<engine::Node>(root->getChildByName("nodeCenterTop"), "nodeTimer");
+    timer_ = childOf<TrackTimer>(root->getChildByName("nodeCenterTop"), "nodeTimer");
     targets_ = childOf<ShootTargets>(center, "nodeTargets");
     gun_ = childOf<ShootGun>(center, "nodeGun");
     bullets_ = childOf<ShootBullets>(root, "nodeBullets");
@@ -101,7 +101,7 @@ void ShootScene::bindPieces() {
             if (Game::i()->state == Game::Play) trigPause();
         });
     }
-    racelinks::configureTimer(timer_);
+    if (timer_) timer_->configure();
     targets_->configure();
     bullets_->configure();
     bullets_->setAllBulletsCnt(kBullets);
@@ -161,7 +161,7 @@ void ShootScene::update(float dt) {
         node->setRotation(-(body->GetAngle() * kDegreesPerRadian));
     }
     if (game.state == Game::Play) {
-        racelinks::setTimerTime(timer_, static_cast<long>(engine::sys::nowSeconds() - game.startSeconds));
+        if (timer_) timer_->setTime(static_cast<long>(engine::sys::nowSeconds() - game.startSeconds));
     }
 }
 
@@ -194,7 +194,7 @@ void ShootScene::onFireCtrl(ShootFireCtrl* sender, int action) {
 // --- the series -------------------------------------------------------------------------------
 
 void ShootScene::trigStart() {
-    if (practice_) racelinks::setTimerTime(timer_, 0);
+    if (practice_ && timer_) timer_->setTime(0);
     seriesOver_ = false;
     pausedWhileFinishing_ = false;
     bullets_->setAllBulletsCnt(kBullets);

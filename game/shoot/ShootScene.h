@@ -43,6 +43,7 @@ class ShootFlag;
 class ShootGun;
 class ShootJoystick;
 class ShootTargets;
+class TrackTimer;
 
 class ShootScene : public SceneController {
 public:
@@ -108,7 +109,7 @@ private:
 
     bool practice_ = false;
     engine::ui::Button* pauseButton_ = nullptr;  // the layout's pieces; the tree owns them
-    engine::Node* timer_ = nullptr;
+    TrackTimer* timer_ = nullptr;
     b2World world_{b2Vec2(0, 0)};
     ShootTargets* targets_ = nullptr;
     ShootBullets* bullets_ = nullptr;
