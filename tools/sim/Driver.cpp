@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -36,6 +37,7 @@
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 #include "tools/sim/PlayCommands.h"
+#include "tools/sim/RangePlayer.h"
 #include "tools/sim/SceneQuery.h"
 #include "tools/sim/ScriptText.h"
 
@@ -317,6 +319,7 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         }
         return true;
     }
+    if (name == "shoot" || name == "series") return rangeCommand(name, args);
     if (name == "seed") {
         const auto seed = args.size() == 1 ? parseInt(args[0]) : std::nullopt;
         if (!seed || *seed < 0 || *seed > 4294967295L) return usage("seed N (0 to 4294967295)");
@@ -381,6 +384,35 @@ bool Driver::playCommand(const std::string& name, const std::vector<std::string>
     if (const std::string text = play_->takeOutput(); !text.empty()) print(text);
     failed_ = !*played;
     if (failed_) fail(play_->error());
+    return true;
+}
+
+// The range's commands: a scripted player aims, holds the breath and fires (RangePlayer.h).
+bool Driver::rangeCommand(const std::string& name, const std::vector<std::string>& args) {
+    RangePlayer player(*this);
+    std::string why;
+    if (name == "shoot") {
+        const auto target = args.size() == 1 ? parseInt(args[0]) : std::nullopt;
+        if (!target || *target < 0 || *target > 100)
+            return fail("malformed shoot: expected \"shoot TARGET\"");
+        const std::optional<ShotReport> shot = player.shoot(static_cast<int>(*target), &why);
+        if (!shot) return fail(why);
+        char line[96];
+        std::snprintf(line, sizeof line, "shot %d: %s, %.1f points off, %s, after %d frames", shot->target,
+                      shot->hit ? "hit" : "miss", static_cast<double>(shot->error),
+                      shot->held ? "breath held" : "breathing", shot->frames);
+        print(line);
+        return true;
+    }
+    if (!args.empty()) return fail("malformed series: expected \"series\"");
+    const std::optional<SeriesReport> series = player.series(&why);
+    if (!series) return fail(why);
+    char line[128];
+    std::snprintf(line, sizeof line, "series: wind %d, hits %d, mask %d%d%d%d%d, coins %s, time %s",
+                  series->wind, series->hits, series->hitsMask & 1, (series->hitsMask >> 1) & 1,
+                  (series->hitsMask >> 2) & 1, (series->hitsMask >> 3) & 1, (series->hitsMask >> 4) & 1,
+                  series->coins.c_str(), series->time.c_str());
+    print(line);
     return true;
 }
 

@@ -17,6 +17,8 @@
 //   boxes               the message boxes shown since the last call (then forgotten)
 //   alert N             answer the oldest alert still shown with dialog constant N
 //   seed N              restart the game's random source from seed N
+//   shoot TARGET        the range's scripted player aims at a target and fires (RangePlayer.h)
+//   series              it shoots targets 0 to 4 and waits for the series' overlay
 //
 // What a Driver sets up while it lives: a fresh director with an offscreen view of the frame
 // size (960 × 640 by default) that runs frames through the null renderer and draws the scene
@@ -148,6 +150,7 @@ private:
     bool command(const std::string& name, const std::string& rest);
     // A command of PlayCommands: true when it was one (its result in failed_).
     bool playCommand(const std::string& name, const std::vector<std::string>& args);
+    bool rangeCommand(const std::string& name, const std::vector<std::string>& args);
     void print(const std::string& text);
     static void resetGame();
 

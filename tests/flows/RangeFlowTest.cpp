@@ -1,0 +1,192 @@
+// Shooting practice, the whole way, through the headless driver: from the main menu's
+// "Пристрелка" through the tip, a series of five shots with the breath held, the series'
+// overlay, a restart and the way back; the scripted player's hit rates; the same script giving
+// the same series on every run.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "game/app/Navigator.h"
+#include "game/app/NodeText.h"
+#include "game/screens/main/MainScene.h"
+#include "game/shoot/ShootBullets.h"
+#include "game/shoot/ShootScene.h"
+#include "game/shoot/ShootTargets.h"
+#include "game/state/Game.h"
+#include "tests/support/TempDir.h"
+#include "tools/sim/Driver.h"
+#include "tools/sim/RangeFeel.h"
+#include "tools/sim/RangePlayer.h"
+
+namespace {
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+class RangeFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    void start() {
+        driver_.reset();
+        out_.str("");
+        sim::Driver::Options options;
+        options.home = home_.path();
+        options.out = &out_;
+        options.echoLog = false;
+        driver_ = std::make_unique<sim::Driver>(options);
+        ASSERT_TRUE(driver_->ready()) << driver_->error();
+        ASSERT_TRUE(driver_->launch()) << driver_->error();
+    }
+
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        return driver_->runScript(in);
+    }
+    game::ShootScene* range() const { return sim::RangePlayer::shownRange(*driver_); }
+    std::string shown(const char* path) const { return game::nodeText(driver_->findNode(path)); }
+    /// The output lines that begin with prefix.
+    std::vector<std::string> linesWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        std::istringstream in(out_.str());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        }
+        return out;
+    }
+
+    testsupport::TempDir home_{false};
+    std::ostringstream out_;
+    std::unique_ptr<sim::Driver> driver_;
+};
+
+TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack) {
+    ASSERT_EQ(run("frames 30\n"
+                  "tap nodeCenter/butFireadj\n"
+                  "frames 30\n"
+                  "tap butGo\n"
+                  "frames 30\n"
+                  "expect-log ----------> push : <ShootScene\n"),
+              0)
+        << driver_->error();
+    ASSERT_NE(range(), nullptr);
+    // The aimed shots below are to hit: a strong wind (which blows a centred shot off) is
+    // restarted away through the pause overlay, as a player may.
+    for (int tries = 0; tries < 10 && (range()->wind() == -2 || range()->wind() == 2); ++tries) {
+        ASSERT_EQ(run("tap butPause\ntap nodePane/butRestart\nexpect-log pause -> restart\n"), 0)
+            << driver_->error();
+    }
+    ASSERT_NE(range()->wind() * range()->wind(), 4);
+    const int64_t start = game::Game::i()->startTime;
+    EXPECT_EQ(game::Game::i()->state, game::Game::Play);
+    EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "5");
+
+    // Three shots aimed with the breath held, one more at a target that is down already (a
+    // miss) and one fired as the sight swings, breathing.
+    ASSERT_EQ(run("shoot 0\n"
+                  "shoot 1\n"
+                  "shoot 4\n"
+                  "shoot 0\n"
+                  "frames 20\n"
+                  "tap nodeFireCtrl/sprFireNorm\n"),
+              0)
+        << driver_->error();
+    EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "0");
+    const game::ShootTargets::TargetsResult result = range()->targets()->result;
+    EXPECT_EQ(result.hitsMask & 0b10011, 0b10011) << out_.str();  // the aimed shots hit
+    const int misses = 5 - result.hitsCnt;
+    EXPECT_GE(misses, 1);
+    ASSERT_EQ(run("frames 160\n"
+                  "expect-log RESTRAIN SCENE INIT\n"),
+              0)
+        << driver_->error();
+
+    // The overlay: the fallen targets, their coins, the time with 12 s for every miss.
+    for (int i = 0; i < 5; ++i) {
+        engine::Node* mark = driver_->findNode("nodePane/sprTarg" + std::to_string(i));
+        ASSERT_NE(mark, nullptr) << i;
+        EXPECT_EQ(mark->isVisible(), ((result.hitsMask >> i) & 1) != 0) << i;
+    }
+    EXPECT_EQ(shown("nodePane/txtCoinsVal"), std::to_string(game::ShootTargets::coinsFor(result.hitsCnt)));
+    const int64_t played = game::Game::i()->finishTime - start;
+    const long seconds = static_cast<long>((played + misses * 12 * kSecond) / kSecond);
+    EXPECT_EQ(game::Game::i()->getDuration(), played + misses * 12 * kSecond);
+    EXPECT_EQ(shown("nodePane/txtTimeMin"), std::to_string(seconds / 60));
+    char sec[4];
+    std::snprintf(sec, sizeof sec, "%02ld", seconds % 60);
+    EXPECT_EQ(shown("nodePane/txtTimeSec"), sec);
+
+    // Restart: a fresh series in the same scene.
+    game::ShootScene* same = range();
+    ASSERT_EQ(run("tap nodePane/butRestart\n"
+                  "expect-log CLICK -> 1\n"
+                  "frames 2\n"),
+              0)
+        << driver_->error();
+    EXPECT_EQ(range(), same);
+    EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "5");
+    EXPECT_EQ(range()->targets()->result.hitsCnt, 0);
+    EXPECT_FALSE(driver_->findNode("nodePane/sprTarg0"));  // the overlay is gone
+    EXPECT_EQ(game::Game::i()->state, game::Game::Play);
+
+    // Quit through the pause overlay: back to the main menu.
+    ASSERT_EQ(run("tap butPause\n"
+                  "tap nodePane/butQuit\n"
+                  "expect-log O_O\n"
+                  "frames 30\n"),
+              0)
+        << driver_->error();
+    EXPECT_EQ(game::Game::i()->state, game::Game::Abort);
+    EXPECT_EQ(range(), nullptr);
+    EXPECT_NE(dynamic_cast<game::MainScene*>(game::Navigator::i()->top()), nullptr);
+    EXPECT_EQ(game::Navigator::i()->size(), 1u);
+}
+
+TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
+    ASSERT_EQ(run("frames 30\n"
+                  "tap butFireadj\n"
+                  "frames 30\n"
+                  "tap butClose\n"  // the tip's close button starts practice too
+                  "frames 30\n"
+                  "series\n"
+                  "tap nodePane/butQuit\n"
+                  "frames 30\n"),
+              0)
+        << driver_->error();
+    EXPECT_EQ(game::Game::i()->state, game::Game::Finish);
+    EXPECT_EQ(range(), nullptr);
+    EXPECT_EQ(game::Navigator::i()->size(), 1u);
+}
+
+TEST_F(RangeFlowTest, TheScriptedPlayerHitsInCalmAndLightWindAndIsBlownOffByStrongWind) {
+    sim::setPlayerBreath(0, 0);
+    std::string why;
+    const std::optional<sim::FeelReport> report = sim::measureRangeFeel(*driver_, 4, &why);
+    ASSERT_TRUE(report) << why;
+    for (const sim::WindStats& level : report->levels) {
+        EXPECT_GE(level.series, 4) << level.wind;
+        if (level.wind == -2 || level.wind == 2) {
+            EXPECT_LE(level.hitRate(), 0.6) << level.wind;
+        } else {
+            EXPECT_GE(level.hitRate(), 0.7) << level.wind;
+        }
+    }
+}
+
+TEST_F(RangeFlowTest, TheSameScriptShootsTheSameSeriesOnEveryRun) {
+    const std::string script =
+        "frames 30\ntap butFireadj\nframes 30\ntap butGo\nframes 30\n"
+        "series\ntap nodePane/butRestart\nseries\ntap nodePane/butRestart\nseries\n";
+    ASSERT_EQ(run(script), 0) << driver_->error();
+    const std::vector<std::string> first = linesWith("series:");
+    ASSERT_EQ(first.size(), 3u);
+    start();
+    ASSERT_EQ(run(script), 0) << driver_->error();
+    EXPECT_EQ(linesWith("series:"), first);
+}
+
+}  // namespace
