@@ -192,7 +192,8 @@ TEST_F(ShootSceneTest, HitsMarkTargetsMissesCostTwelveSecondsAndAnEmptyMagazineD
     // The clock shows the penalties at once.
     const long shown = static_cast<long>(engine::sys::nowSeconds() - Game::i()->startSeconds);
     EXPECT_GE(shown, 36);
-    EXPECT_EQ(nodeText(scene_->findDescendant("txtSec")), (shown % 60 < 10 ? "0" : "") + std::to_string(shown % 60));
+    EXPECT_EQ(nodeText(scene_->findDescendant("txtSec")),
+              (shown % 60 < 10 ? "0" : "") + std::to_string(shown % 60));
     run_.log().clear();
     fire();
     EXPECT_EQ(start - Game::i()->startTime, 36 * kSecond);
