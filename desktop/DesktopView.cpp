@@ -7,6 +7,7 @@
 #include "desktop/DialogOverlay.h"
 #include "desktop/OverlayRenderer.h"
 #include "engine/base/Log.h"
+#include "engine/event/ControlInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -228,16 +229,34 @@ void DesktopView::handleEvent(const SDL_Event& event) {
                 break;
             }
             engine::ui::Keyboard& keyboard = engine::ui::Keyboard::i();
-            if (!keyboard.isOpen()) break;
+            if (!keyboard.isOpen()) {
+                forwardKey(event.key);
+                break;
+            }
             if (key == SDLK_BACKSPACE) keyboard.deleteBackward();  // repeats too, as held keys do
             if (isReturn(key) && !event.key.repeat) keyboard.pressReturn();
             break;
         }
+        case SDL_KEYUP:
+            forwardKey(event.key);  // always: a key pressed before a dialog opened comes up
+            break;
         case SDL_TEXTINPUT:
             if (!overlay_.isShowing()) engine::ui::Keyboard::i().insertText(event.text.text);
             break;
         default:
+            (void)gamepads_.handleEvent(event);
             break;
+    }
+}
+
+void DesktopView::forwardKey(const SDL_KeyboardEvent& key) {
+    const std::optional<engine::Key> mapped = keyFromSdl(key.keysym.sym);
+    if (!mapped) return;
+    engine::ControlInput& input = engine::ControlInput::i();
+    if (key.type == SDL_KEYDOWN) {
+        input.keyDown(*mapped, key.repeat != 0);
+    } else {
+        input.keyUp(*mapped);
     }
 }
 
@@ -269,6 +288,8 @@ void DesktopView::setForeground(bool foreground) {
     foreground_ = foreground;
     engine::Application* app = engine::Application::getInstance();
     if (!foreground) {
+        // Keys and pad buttons held while the window goes away may never come up here.
+        engine::ControlInput::i().releaseAll();
         // Fingers held while the window goes away will never come up: end them as cancelled.
         const std::map<int, engine::Vec2> held = gameTouches_;
         for (const auto& [id, last] : held) pointerUp(id, last, true);

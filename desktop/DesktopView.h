@@ -10,6 +10,8 @@
 // - while a dialog shows, new touches and keys go to the dialog (see DialogOverlay);
 // - typing reaches the attached text field (engine::ui::Keyboard): text input is switched on
 //   only while a field is attached; Backspace deletes, Return gives the field up.
+// - keys outside text fields and dialogs, and gamepads (SdlControls.h), go to ControlInput;
+//   going to the background releases every key and pad button held (ControlInput::releaseAll).
 // Lifecycle: hiding or minimising the window, or its losing the input focus, sends the
 // application to the background (Application::applicationDidEnterBackground, which stops the
 // frame loop); showing, restoring or focusing it again brings it back
@@ -27,6 +29,7 @@
 #include <set>
 #include <string>
 
+#include "desktop/SdlControls.h"
 #include "engine/platform/View.h"
 
 struct SDL_Window;
@@ -83,6 +86,8 @@ private:
     void pointerMove(int id, engine::Vec2 design);
     void pointerUp(int id, engine::Vec2 design, bool cancelled);
     int touchIdFor(std::int64_t fingerId);
+    /// A key outside text fields and dialogs, to ControlInput.
+    void forwardKey(const SDL_KeyboardEvent& key);
 
     SDL_Window* window_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
@@ -94,6 +99,7 @@ private:
     std::map<int, engine::Vec2> gameTouches_;  // down in the game (last position): moves and ends go there
     std::set<int> dialogTouches_;              // ids that began on a dialog
     std::map<std::int64_t, int> fingers_;      // SDL finger id -> touch id while the finger is down
+    Gamepads gamepads_;                        // plugged in and out while the window lives
 };
 
 }  // namespace desktop

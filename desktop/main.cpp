@@ -106,7 +106,7 @@ bool launch(game::GameApp& app) {
 
 // The window: the game runs until the window is closed.
 int runWindow(desktop::PlatformScope& platform, Clock::time_point start) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         engine::log("[EE] Can't start the video: %s (a display is needed to play)", SDL_GetError());
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Singleton.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/ControlInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/View.h"
@@ -106,6 +107,7 @@ void Director::resetForTests() {
     }
     AutoreleasePool::i().drain();
     TouchInput::i().reset();
+    ControlInput::i().reset();
     // What the old director still holds (its view) may reach Director::i() while it goes, and
     // finds the fresh one.
     Singleton<Director>::resetForTests();
@@ -174,6 +176,9 @@ bool Director::hasEnded() const {
 void Director::mainLoop(float dt) {
     Impl& m = *impl_;
     ++m.totalFrames;
+    // Keys and pads first: what they do as touches (a key that holds a button) is reported
+    // to TouchInput and dispatched with this frame's touches.
+    ControlInput::i().dispatchPending();
     TouchInput::i().dispatchPending(*m.dispatcher);
     MainQueue::i().drain();
     m.scheduler->update(dt);

@@ -2,7 +2,8 @@
 // The director: the running scene, the frame, the design resolution and the engine's managers.
 //
 // One frame (mainLoop):
-//   1. input: the touches the platform reported to TouchInput are dispatched, oldest first;
+//   1. input: the keys and pads reported to ControlInput are delivered to its listeners, then
+//      the touches reported to TouchInput are dispatched, each oldest first;
 //   2. MainQueue: completions handed over by workers;
 //   3. Scheduler: per-frame updates, then named schedules;
 //   4. ActionManager;

@@ -48,6 +48,8 @@ public:
     /// set before; an empty callback removes it.
     void addClickEventListener(ClickCallback callback) { onClick_ = std::move(callback); }
     void addTouchEventListener(TouchCallback callback) { onTouch_ = std::move(callback); }
+    /// True when a click or touch callback is set: a touch on the widget does something.
+    bool hasListener() const { return onClick_ || onTouch_; }
 
     /// True when the world point is inside the widget and inside every clipping ancestor.
     virtual bool hitTestWorld(Vec2 worldPoint) const;

@@ -8,6 +8,7 @@
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
 #include "game/app/Navigator.h"
+#include "game/input/Controls.h"
 #include "game/screens/main/MainScene.h"
 #include "game/social/Analytics.h"
 #include "game/state/Music.h"
@@ -55,6 +56,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
     Sound::i();
     followScreensWithMusic();
+    Controls::i()->attach();
     Analytics::init();
     return true;
 }

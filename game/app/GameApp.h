@@ -21,7 +21,8 @@ public:
     engine::GLContextAttrs getGLContextAttrs() const override;
     /// View, design resolution 960 × 640 (fixed height), 1/60 s frames, content scale 1,
     /// search path "res", the main menu as the first screen, the default player name for a
-    /// guest, sound effects, the music of the screen on top, and analytics. Returns true.
+    /// guest, sound effects, the music of the screen on top, the keyboard and gamepad controls,
+    /// and analytics. Returns true.
     bool applicationDidFinishLaunching() override;
     /// Runs the background handler (if set), pauses the music, then stops the frame loop.
     void applicationDidEnterBackground() override;

@@ -13,6 +13,7 @@
 
 #include "desktop/DialogOverlay.h"
 #include "engine/base/Log.h"
+#include "engine/event/ControlInput.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/TouchInput.h"
@@ -171,6 +172,50 @@ TEST_F(DesktopViewTest, LosingAndRegainingTheWindowCallTheLifecycleHooksOnceEach
     mouse(SDL_MOUSEBUTTONUP, 100, 100);  // already cancelled: not reported twice
     frame();
     EXPECT_EQ(touches_, (std::vector<std::string>{"began 0 (100,540)", "cancelled 0 (100,540)"}));
+}
+
+// What keys and pads the engine heard, as "down Left", "up Left", "pad 4 down a", ...
+struct ControlJournal : engine::ControlListener {
+    ControlJournal() { engine::ControlInput::i().addListener(this); }
+    ~ControlJournal() override { engine::ControlInput::i().removeListener(this); }
+    void onControlEvent(const engine::ControlEvent& e) override {
+        using T = engine::ControlEvent::Type;
+        if (e.type == T::KeyDown || e.type == T::KeyUp) {
+            heard.push_back(std::string(e.type == T::KeyDown ? "down " : "up ") + engine::keyName(e.key));
+        } else if (e.type == T::PadButtonDown || e.type == T::PadButtonUp) {
+            heard.push_back("pad " + std::to_string(e.pad) +
+                            (e.type == T::PadButtonDown ? " down " : " up ") +
+                            engine::padButtonName(e.button));
+        }
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(DesktopViewTest, KeysAndPadButtonsHeldWhenTheWindowLosesTheFocusAreReleased) {
+    CountingApp app;
+    ControlJournal journal;
+    key(SDLK_LEFT);
+    key(SDLK_LSHIFT);
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.which = 4;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    view_->handleEvent(pad);
+    poll();
+    frame();
+    EXPECT_EQ(journal.heard, (std::vector<std::string>{"down Left", "down Left Shift", "pad 4 down a"}));
+    journal.heard.clear();
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    poll();
+    frame();
+    EXPECT_EQ(journal.heard, (std::vector<std::string>{"up Left", "up Left Shift", "pad 4 up a"}));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background"}));
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_LEFT;  // its release arrives late: not heard twice
+    view_->handleEvent(up);
+    frame();
+    EXPECT_EQ(journal.heard.size(), 3u);
 }
 
 TEST_F(DesktopViewTest, TypingReachesTheAttachedFieldAndTextInputRunsOnlyWhileOneIs) {

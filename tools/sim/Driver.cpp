@@ -16,6 +16,7 @@
 #include "desktop/OffscreenView.h"
 #include "desktop/TempFolder.h"
 #include "engine/base/FileUtils.h"
+#include "engine/event/ControlInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/Keyboard.h"
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
+#include "game/input/Controls.h"
 #include "game/race/GhostManager.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
@@ -36,6 +38,7 @@
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
+#include "tools/sim/ControlCommands.h"
 #include "tools/sim/PlayCommands.h"
 #include "tools/sim/RangePlayer.h"
 #include "tools/sim/SceneQuery.h"
@@ -129,6 +132,7 @@ Driver::~Driver() {
 void Driver::resetGame() {
     // The screen stack lets its screens go while the director that shows them still exists,
     // so they leave through the dispatcher their widgets registered with.
+    game::Controls::resetForTests();  // lets its fingers go and its focused button
     game::Navigator::resetForTests();
     game::GhostManager::resetForTests();  // lets the last race's skier and ghost go
     Director::resetForTests();
@@ -271,6 +275,10 @@ bool Driver::execute(const std::string& raw) {
 }
 
 bool Driver::command(const std::string& name, const std::string& rest) {
+    bool handled = false;
+    std::string why;
+    if (runControlCommand(name, rest, handled, why)) return true;
+    if (handled) return fail(why);
     const std::vector<std::string> args = words(rest);
     if (playCommand(name, args)) return !failed_;
     auto usage = [this, &name](const char* form) {
@@ -336,6 +344,7 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         if (!args.empty()) return usage(name.c_str());
         if (!app_) return fail("the game is not launched");
         if (name == "background") {
+            engine::ControlInput::i().releaseAll();  // as the window does when it loses the focus
             app_->applicationDidEnterBackground();
         } else {
             app_->applicationWillEnterForeground();

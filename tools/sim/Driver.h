@@ -19,6 +19,9 @@
 //   seed N              restart the game's random source from seed N
 //   shoot TARGET        the range's scripted player aims at a target and fires (RangePlayer.h)
 //   series              it shoots targets 0 to 4 and waits for the series' overlay
+//   keydown|keyup KEY   keys and the driver's gamepad (ControlCommands.h)
+//   pad AXIS VALUE
+//   padbutton BUTTON 0|1
 //
 // What a Driver sets up while it lives: a fresh director with an offscreen view of the frame
 // size (960 × 640 by default) that runs frames through the null renderer and draws the scene

@@ -3,8 +3,10 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/app/Navigator.h"
+#include "game/input/ControlMap.h"
 #include "game/screens/settings/SettingsPane.h"
 #include "game/state/Music.h"
 #include "game/state/Settings.h"
@@ -26,6 +28,9 @@ bool SettingsScene::init() {
     root->setContentSize(engine::Director::i().getVisibleSize());
     engine::doLayout(root);
     addChild(root);
+    if (auto* controls = dynamic_cast<engine::Label*>(root->findDescendant("txtControls"))) {
+        controls->setString(ControlMap::describe());
+    }
     pane_ = dynamic_cast<SettingsPane*>(root->findDescendant("paneSettings"));
     if (pane_) bindPane();
     return true;

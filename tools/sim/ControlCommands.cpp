@@ -1,0 +1,77 @@
+#include "tools/sim/ControlCommands.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "desktop/SdlControls.h"
+#include "engine/event/ControlInput.h"
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) out.push_back(word);
+    return out;
+}
+
+bool keyCommand(const std::string& name, const std::string& rest, std::string& error) {
+    const std::optional<engine::Key> key = desktop::keyFromName(rest);
+    if (!key) {
+        error = "malformed " + name + ": \"" + rest +
+                "\" is not a key the game knows (SDL's names: Escape, Up, W, "
+                "Space, Return, Left Shift, ...)";
+        return false;
+    }
+    engine::ControlInput& input = engine::ControlInput::i();
+    if (name == "keydown") {
+        input.keyDown(*key);
+    } else {
+        input.keyUp(*key);
+    }
+    return true;
+}
+
+bool padCommand(const std::vector<std::string>& args, std::string& error) {
+    const auto axis = args.size() == 2 ? desktop::padAxisFromName(args[0]) : std::nullopt;
+    char* end = nullptr;
+    const double value = args.size() == 2 ? std::strtod(args[1].c_str(), &end) : NAN;
+    if (!axis || !end || *end != '\0' || !(value >= -1 && value <= 1)) {
+        error =
+            "malformed pad: expected \"pad AXIS VALUE\" (leftx, lefty, rightx, righty, lefttrigger, "
+            "righttrigger; VALUE from -1 to 1)";
+        return false;
+    }
+    engine::ControlInput::i().padAxis(kDriverPad, *axis, static_cast<float>(value));
+    return true;
+}
+
+bool padButtonCommand(const std::vector<std::string>& args, std::string& error) {
+    const auto button = args.size() == 2 ? desktop::padButtonFromName(args[0]) : std::nullopt;
+    if (!button || (args[1] != "0" && args[1] != "1")) {
+        error =
+            "malformed padbutton: expected \"padbutton BUTTON 0|1\" (a, b, x, y, back, start, "
+            "leftshoulder, dpup, ...)";
+        return false;
+    }
+    engine::ControlInput::i().padButton(kDriverPad, *button, args[1] == "1");
+    return true;
+}
+
+}  // namespace
+
+bool runControlCommand(const std::string& name, const std::string& rest, bool& handled, std::string& error) {
+    handled = true;
+    if (name == "keydown" || name == "keyup") return keyCommand(name, rest, error);
+    if (name == "pad") return padCommand(words(rest), error);
+    if (name == "padbutton") return padButtonCommand(words(rest), error);
+    handled = false;
+    return false;
+}
+
+}  // namespace sim
