@@ -57,6 +57,13 @@ TextVAlignment vAlignOf(const LayoutRecord& r) {
     return TextVAlignment::Top;
 }
 
+Label::Overflow overflowOf(const LayoutRecord& r) {
+    std::string a = r.getString("overflow", "wrap");
+    if (a == "shrink") return Label::Overflow::Shrink;
+    if (a != "wrap") r.reportBadValue("overflow", "wrap or shrink");
+    return Label::Overflow::Wrap;
+}
+
 void labelExtra(Label* label, const LayoutRecord& r) {
     Vec2 pos = label->getPosition();
     if (r.has("font")) label->setFontFile(r.getString("font"));
@@ -65,6 +72,7 @@ void labelExtra(Label* label, const LayoutRecord& r) {
     if (auto d = r.getSize("dimensions")) label->setDimensions(d->width, d->height);
     label->setHorizontalAlignment(hAlignOf(r));
     label->setVerticalAlignment(vAlignOf(r));
+    label->setOverflow(overflowOf(r));
     if (auto c = r.getColor("shadowColor")) {
         Vec2 offset = r.getVec2("shadowOffset").value_or(Vec2(2, -2));
         label->enableShadow(*c, Size(offset.x, offset.y), 0);

@@ -153,19 +153,22 @@ void Label::disableShadow() {
     shadow_ = false;
 }
 
-void Label::relayout() {
+void Label::setOverflow(Overflow overflow) {
+    if (overflow == overflow_) return;
+    overflow_ = overflow;
+    relayout();
+}
+
+float Label::getShownFontSize() const {
+    if (pixelSize_ <= 0) return fontSize_;
+    return std::min(fontSize_, static_cast<float>(pixelSize_) / contentScale());
+}
+
+// Breaks the text into lines_ (at '\n', and between words at wrapWidth pixels when > 0) and
+// measures them in the font; returns the block's widest line.
+int Label::breakLines(TTF_Font* font, int wrapWidth) {
     lines_.clear();
     lineWidths_.clear();
-    blockWidth_ = blockHeight_ = 0;
-    dirty_ = true;
-    texture_.reset();
-    TTF_Font* font = text_.empty() ? nullptr : FontCache::i().getFont(fontFile_, pixelSizeOf(fontSize_));
-    if (!font) {
-        setContentSize(text_.empty() ? dimensions_ : Size());
-        return;
-    }
-    float scale = contentScale();
-    int wrapWidth = static_cast<int>(std::lround(dimensions_.width * scale));
     for (size_t start = 0;;) {
         size_t end = text_.find('\n', start);
         std::string paragraph =
@@ -178,11 +181,56 @@ void Label::relayout() {
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    blockWidth_ = wrapWidth;
+    int widest = 0;
     for (const std::string& line : lines_) {
         lineWidths_.push_back(widthOf(font, line));
-        blockWidth_ = std::max(blockWidth_, lineWidths_.back());
+        widest = std::max(widest, lineWidths_.back());
     }
+    return widest;
+}
+
+// The font for Shrink: the set size, or the largest smaller one in which every line fits the
+// area (whole lines: no wrapping), at least kMinShrinkPixels.
+TTF_Font* Label::shrunkFont(TTF_Font* font, int areaWidth, int areaHeight) {
+    auto fits = [&](TTF_Font* f) {
+        const int widest = breakLines(f, 0);
+        const int height = static_cast<int>(lines_.size() - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f);
+        return widest <= areaWidth && (areaHeight <= 0 || height <= areaHeight);
+    };
+    while (!fits(font) && pixelSize_ > kMinShrinkPixels) {
+        // The width shrinks about in proportion to the size; step at least one pixel.
+        const int widest = *std::max_element(lineWidths_.begin(), lineWidths_.end());
+        const int guess = widest > 0 ? pixelSize_ * areaWidth / widest : pixelSize_ - 1;
+        pixelSize_ = std::max(kMinShrinkPixels, std::min(pixelSize_ - 1, guess));
+        TTF_Font* smaller = FontCache::i().getFont(fontFile_, pixelSize_);
+        if (!smaller) break;
+        font = smaller;
+    }
+    return font;
+}
+
+void Label::relayout() {
+    lines_.clear();
+    lineWidths_.clear();
+    blockWidth_ = blockHeight_ = 0;
+    dirty_ = true;
+    texture_.reset();
+    pixelSize_ = pixelSizeOf(fontSize_);
+    TTF_Font* font = text_.empty() ? nullptr : FontCache::i().getFont(fontFile_, pixelSize_);
+    if (!font) {
+        setContentSize(text_.empty() ? dimensions_ : Size());
+        return;
+    }
+    float scale = contentScale();
+    int wrapWidth = static_cast<int>(std::lround(dimensions_.width * scale));
+    int widest = 0;
+    if (overflow_ == Overflow::Shrink && wrapWidth > 0) {
+        font = shrunkFont(font, wrapWidth, static_cast<int>(std::lround(dimensions_.height * scale)));
+        widest = breakLines(font, 0);
+    } else {
+        widest = breakLines(font, wrapWidth);
+    }
+    blockWidth_ = std::max(wrapWidth, widest);
     lineSkip_ = TTF_FontLineSkip(font);
     blockHeight_ = static_cast<int>(lines_.size() - 1) * lineSkip_ + TTF_FontHeight(font);
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : blockWidth_ / scale,
@@ -192,7 +240,7 @@ void Label::relayout() {
 void Label::renderText() {
     dirty_ = false;
     texture_.reset();
-    TTF_Font* font = FontCache::i().getFont(fontFile_, pixelSizeOf(fontSize_));
+    TTF_Font* font = FontCache::i().getFont(fontFile_, pixelSize_);
     if (!font || blockWidth_ <= 0 || blockHeight_ <= 0) return;
     SDL_Surface* block =
         SDL_CreateRGBSurfaceWithFormat(0, blockWidth_, blockHeight_, 32, SDL_PIXELFORMAT_RGBA32);

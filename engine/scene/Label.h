@@ -18,6 +18,8 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
+struct _TTF_Font;  // SDL2_ttf's TTF_Font
+
 namespace engine {
 
 class Texture;
@@ -45,6 +47,19 @@ public:
     /// Width at which lines wrap (0 = no wrapping); height 0 = as tall as the text.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
+
+    /// What a line does that is wider than the text area (setDimensions' width):
+    enum class Overflow {
+        Wrap,    ///< it breaks between words (the default)
+        Shrink,  ///< it stays whole, and the font is made smaller until the widest line fits
+                 ///< the width (and every line the height, when one is given), down to
+                 ///< kMinShrinkPixels; text that fits keeps its size. A counter on a plate.
+    };
+    static constexpr int kMinShrinkPixels = 6;
+    void setOverflow(Overflow overflow);
+    Overflow getOverflow() const { return overflow_; }
+    /// The font size the text is laid out in: the set size, or less when Shrink made it fit.
+    float getShownFontSize() const;
     void setHorizontalAlignment(TextHAlignment alignment);
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     void setVerticalAlignment(TextVAlignment alignment);
@@ -67,6 +82,8 @@ protected:
     void relayout();
     /// Rasterises the lines into texture_ (white glyphs; colours come from the quads).
     void renderText();
+    int breakLines(_TTF_Font* font, int wrapWidth);
+    _TTF_Font* shrunkFont(_TTF_Font* font, int areaWidth, int areaHeight);
 
     std::string text_;
     std::string fontFile_;
@@ -83,6 +100,8 @@ protected:
     std::vector<int> lineWidths_;           // pixels
     int lineSkip_ = 0;                      // pixels from one line's top to the next
     int blockWidth_ = 0, blockHeight_ = 0;  // the rendered text's pixels
+    Overflow overflow_ = Overflow::Wrap;
+    int pixelSize_ = 0;  // the font's pixel size the lines were laid out in
     bool dirty_ = true;
     RefPtr<Texture> texture_;
     unsigned renderCount_ = 0;

@@ -15,4 +15,10 @@ bool setNodeText(engine::Node* node, const std::string& text);
 /// The text of a Label or ui::Text; "" for another node or null.
 std::string nodeText(const engine::Node* node);
 
+/// A count as a plate shows it (coins, points): in full up to 999999, then abbreviated to at
+/// most four characters and a sign: "1M", "1.2M", "12M", "999M", "1B", "2.1B" (then T, P, E; one decimal
+/// below ten, cut off rather than rounded, so a plate never shows more than there is). The
+/// plate's label should also shrink long text to fit (the layout's overflow="shrink").
+std::string plateNumber(long long value);
+
 }  // namespace game

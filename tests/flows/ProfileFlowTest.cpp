@@ -68,4 +68,21 @@ TEST_F(ProfileFlowTest, TheMenuShowsTheStoredProfileAndAChangeSurvivesARestart) 
     EXPECT_EQ(labelText("nodeAvatar/txtLevel"), "LEVEL 3");
 }
 
+// Seven digits and more used to wrap onto a second line below the coin plate.
+TEST_F(ProfileFlowTest, ALongCoinCountStaysOnOneLineInsideItsPlate) {
+    for (const char* coins : {"1234567", "2147483647"}) {
+        std::string profile = kStoredProfile;
+        profile.replace(profile.find("<integer>250</integer>"), 22,
+                        std::string("<integer>") + coins + "</integer>");
+        ASSERT_TRUE(home_.write("user.plist", profile));
+        start();
+        auto* label = dynamic_cast<engine::Label*>(driver_->findNode("txtCoins"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLineCount(), 1u) << label->getString();
+        EXPECT_EQ(label->getString(), std::string(coins) == "1234567" ? "1.2M" : "2.1B");
+        EXPECT_LE(label->getContentSize().height, 56) << "the plate's height";
+        driver_.reset();
+    }
+}
+
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/screens/main/MainScene.h"
 
-#include <cstdio>
-
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
@@ -9,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/app/Navigator.h"
+#include "game/app/NodeText.h"
 #include "game/screens/main/MainAvatar.h"
 #include "game/screens/settings/SettingsScene.h"
 #include "game/screens/settings/TipScene.h"
@@ -83,11 +82,7 @@ void MainScene::onEnter() {
         character_->setTexture(icon->second.asString());
     }
 
-    if (coins_) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%d", user.getCoins());  // checked, as every read of "coins"
-        coins_->setString(text);
-    }
+    if (coins_) coins_->setString(plateNumber(user.getCoins()));  // the label shrinks what is left too wide
     if (avatar_) {
         avatar_->setLevel(user.getLevel());
         avatar_->setXp(user.getXpPart());

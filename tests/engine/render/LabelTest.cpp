@@ -88,6 +88,31 @@ TEST_F(LabelTest, WrapsToTheTextAreaWidth) {
         << "nothing past the width";
 }
 
+// A number on a plate: Shrink keeps it on one line inside the area, smaller only when needed,
+// and drawn inside the area.
+TEST_F(LabelTest, ShrinkKeepsALongLineWholeInsideTheArea) {
+    Label* label = addLabel("1234", 28, Vec2(240, 160));
+    label->setDimensions(124, 56);
+    label->setOverflow(Label::Overflow::Shrink);
+    EXPECT_EQ(label->getLineCount(), 1u);
+    EXPECT_FLOAT_EQ(label->getShownFontSize(), 28) << "what fits keeps its size";
+
+    label->setString("12345678901");
+    EXPECT_EQ(label->getLineCount(), 1u);
+    EXPECT_LT(label->getShownFontSize(), 28);
+    EXPECT_GE(label->getShownFontSize(), 10);
+    EXPECT_EQ(label->getContentSize(), Size(124, 56));
+    frame();
+    // Glyphs inside the area, nothing outside it: the plate's own room, left and right of it.
+    const Rect area(240 - 62, 160 - 28, 124, 56);
+    EXPECT_GT(countNot(kBlack, area), 10);
+    EXPECT_EQ(countNot(kBlack, Rect(area.minX() - 60, area.minY(), 58, area.size.height)), 0);
+    EXPECT_EQ(countNot(kBlack, Rect(area.maxX() + 2, area.minY(), 58, area.size.height)), 0);
+
+    label->setOverflow(Label::Overflow::Wrap);
+    EXPECT_GT(label->getLineCount(), 1u) << "the same text wraps without Shrink";
+}
+
 TEST_F(LabelTest, RendersOnlyWhenTextOrStyleChanges) {
     Label* label = addLabel("Игрок", 32, Vec2(480, 320));
     frame(3);
