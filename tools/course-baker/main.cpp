@@ -1,0 +1,195 @@
+// course-baker: turns a course source (docs/course-format.md) into the course's tiles and its
+// map record, and merges the records into the track catalogue.
+//
+//   course-baker bake SOURCE --art DIR --rsvg PROGRAM --res DIR --work DIR --record OUT.plist
+//   course-baker overview SOURCE --art DIR --rsvg PROGRAM --work DIR --out OUT.png
+//   course-baker merge CATALOGUE.plist OUT.plist RECORD.plist...
+//
+// bake: checks the course, writes its picture (WORK/<name>.svg), renders it and cuts it into
+// RES/img/Track/<name>/map_<k>, and writes the record (the track's index and its "map"
+// dictionary) to OUT.plist. overview: the whole course at an eighth of its size with its
+// route, direction, ranges, start and finish line drawn over it (for the docs). merge: the catalogue with
+// each record's "map" put into its track's entry; every track needs exactly one record. Exit status: 0 done,
+// 1 the course or a file failed (the reason on stderr), 2 bad arguments.
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+#include "tools/course-baker/Course.h"
+#include "tools/course-baker/Picture.h"
+
+using coursebaker::Course;
+using coursebaker::Vec;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+namespace {
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: course-baker bake SOURCE --art DIR --rsvg PROGRAM --res DIR --work DIR --record OUT.plist\n"
+        "       course-baker overview SOURCE --art DIR --rsvg PROGRAM --work DIR --out OUT.png\n"
+        "       course-baker merge CATALOGUE.plist OUT.plist RECORD.plist...\n");
+    return 2;
+}
+
+int failed(const std::string& why) {
+    std::fprintf(stderr, "course-baker: %s\n", why.c_str());
+    return 1;
+}
+
+std::string point(Vec p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{%.1f, %.1f}", p.x, p.y);
+    return buf;
+}
+
+ValueVector chain(const std::vector<Vec>& edge, bool reversed) {
+    // Every fourth sample (40 units apart) is fine enough for a smooth wall; the loop is
+    // closed by repeating its first point, as an open chain.
+    ValueVector out;
+    const size_t n = edge.size();
+    for (size_t i = 0; i < n; i += 4) out.emplace_back(point(edge[reversed ? (n - i) % n : i]));
+    out.emplace_back(point(edge[0]));
+    return out;
+}
+
+/// The map record of the course (the keys the track map, the race and the wrong-way check read).
+ValueMap mapRecord(const Course& c) {
+    ValueMap map;
+    map["path"] = Value("img/Track/" + c.source.name + "/");
+    map["tiles_size"] =
+        Value("{" + std::to_string(c.source.columns) + ", " + std::to_string(c.source.rows) + "}");
+    map["start_sprite"] = Value(point(c.finishCentre));
+    map["center"] = Value(point(c.start));
+    map["margin_top"] = Value(c.source.marginTop);
+    map["margin_right"] = Value(c.source.marginRight);
+    // The trail lies to the right of every chain: Box2D's chains collide on their right side
+    // only, so the left edge runs with the skier and the right edge against.
+    map["borders"] = Value(ValueVector{Value(chain(c.leftEdge, false)), Value(chain(c.rightEdge, true))});
+    ValueVector places, route, bonuses;
+    for (const auto& r : c.ranges) places.emplace_back(point(r.place));
+    for (size_t k = 0; k < c.samples.size(); k += 16) route.emplace_back(point(c.samples[k].at));
+    for (const auto& coin : c.coins) {
+        ValueMap b;
+        b["type"] = Value(2);
+        b["position"] = Value(point(coin.at));
+        b["radius"] = Value(28.0);
+        b["value"] = Value(1.0);
+        bonuses.emplace_back(std::move(b));
+    }
+    map["shoot_places"] = Value(std::move(places));
+    map["route"] = Value(std::move(route));
+    map["bonuses"] = Value(std::move(bonuses));
+    char rect[128];
+    std::snprintf(rect, sizeof rect, "{{%.1f, %.1f}, {%.1f, %.1f}}", c.finishCentre.x - c.finishWidth / 2,
+                  c.finishCentre.y - c.finishHeight / 2, c.finishWidth, c.finishHeight);
+    map["finish_line"] = Value(std::string(rect));
+    return map;
+}
+
+struct BakeArgs {
+    bool overviewOnly = false;
+    std::string source, art, rsvg, res, work, record, overview;
+};
+
+int bake(const BakeArgs& a) {
+    std::string error;
+    auto source = coursebaker::readSource(a.source, &error);
+    if (!source) return failed(error);
+    auto course = coursebaker::buildCourse(*source, &error);
+    if (!course) return failed(error);
+
+    std::error_code ec;
+    std::filesystem::create_directories(a.work, ec);
+    if (a.overviewOnly) {
+        const std::string svg = a.work + "/" + source->name + "-overview.svg";
+        std::string text = coursebaker::courseSvg(*course, a.art, 8, &error);
+        if (text.empty()) return failed(error);
+        if (!engine::FileUtils::writeFileAtomically(svg, text)) return failed("cannot write " + svg);
+        return coursebaker::render(a.rsvg, svg, a.overview, &error) ? 0 : failed(error);
+    }
+    const std::string svg = a.work + "/" + source->name + ".svg";
+    const std::string png = a.work + "/" + source->name + ".png";
+    std::string text = coursebaker::courseSvg(*course, a.art, 0, &error);
+    if (text.empty()) return failed(error);
+    if (!engine::FileUtils::writeFileAtomically(svg, text)) return failed("cannot write " + svg);
+    if (!coursebaker::render(a.rsvg, svg, png, &error)) return failed(error);
+    if (!coursebaker::cutTiles(png, source->columns, source->rows, a.res + "/img/Track/" + source->name,
+                               &error))
+        return failed(error);
+    std::filesystem::remove(png, ec);  // the tiles hold it now
+
+    ValueMap record;
+    record["track"] = Value(source->track);
+    record["map"] = Value(mapRecord(*course));
+    if (!engine::plist::writeFile(Value(std::move(record)), a.record))
+        return failed("cannot write " + a.record);
+    std::printf("course-baker: %s: track %d, %d x %d tiles, lap %.0f units, %zu ranges, %zu coins\n",
+                a.source.c_str(), source->track, source->columns, source->rows, course->length,
+                course->ranges.size(), course->coins.size());
+    return 0;
+}
+
+int merge(const std::string& catalogue, const std::string& out, const std::vector<std::string>& records) {
+    ValueMap root = engine::plist::readMapFile(catalogue);
+    auto list = root.find("list");
+    if (list == root.end() || list->second.getType() != Value::Type::Vector)
+        return failed(catalogue + " has no track list");
+    ValueVector& tracks = list->second.asValueVector();
+    std::map<int, std::string> seen;
+    for (const std::string& path : records) {
+        ValueMap r = engine::plist::readMapFile(path);
+        auto track = r.find("track");
+        auto map = r.find("map");
+        if (track == r.end() || map == r.end()) return failed(path + " is not a course record");
+        int index = track->second.asInt();
+        if (index < 0 || static_cast<size_t>(index) >= tracks.size())
+            return failed(path + " is for track " + std::to_string(index) + ", which the catalogue lacks");
+        if (!seen.emplace(index, path).second)
+            return failed(path + " and " + seen[index] + " are both for track " + std::to_string(index));
+        tracks[static_cast<size_t>(index)].asValueMap()["map"] = map->second;
+    }
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (!seen.count(static_cast<int>(i))) return failed("track " + std::to_string(i) + " has no course");
+    }
+    if (!engine::plist::writeFile(Value(std::move(root)), out)) return failed("cannot write " + out);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::setLogToStderr(true);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 4 && args[0] == "merge") {
+        return merge(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+    }
+    if (args.size() < 2 || (args[0] != "bake" && args[0] != "overview")) return usage();
+    BakeArgs a;
+    a.overviewOnly = args[0] == "overview";
+    a.source = args[1];
+    std::map<std::string, std::string*> options = {{"--art", &a.art},       {"--rsvg", &a.rsvg},
+                                                   {"--work", &a.work},     {"--res", &a.res},
+                                                   {"--record", &a.record}, {"--out", &a.overview}};
+    for (size_t i = 2; i < args.size(); i += 2) {
+        auto it = options.find(args[i]);
+        if (it == options.end() || i + 1 >= args.size()) return usage();
+        *it->second = args[i + 1];
+    }
+    if (a.art.empty() || a.rsvg.empty() || a.work.empty()) return usage();
+    if (a.overviewOnly ? a.overview.empty() : (a.res.empty() || a.record.empty())) return usage();
+    return bake(a);
+}
