@@ -57,6 +57,8 @@ public:
     bool init(bool practice);
     ~ShootScene() override;
     const char* className() const override { return "ShootScene"; }
+    /// The range plays the race's music, in practice too.
+    Music::Loop musicLoop() const override { return Music::Loop::Race; }
 
     /// Installs the background handler, schedules the update, resets Game in practice and
     /// starts the first series.

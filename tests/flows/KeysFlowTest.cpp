@@ -1,0 +1,122 @@
+// The game played with keys only and with a gamepad only, through the driver: from the main
+// menu through the tip to the range, a series of five shots, the pause and its resume, and
+// nothing left held when the window loses the focus.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/scene/Node.h"
+#include "game/state/Game.h"
+#include "game/state/Music.h"
+#include "tests/support/TempDir.h"
+#include "tools/sim/Driver.h"
+
+namespace {
+
+class KeysFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Driver::Options options;
+        options.home = home_.path();
+        options.echoLog = false;
+        options.out = &out_;
+        driver_ = std::make_unique<sim::Driver>(options);
+        ASSERT_TRUE(driver_->ready()) << driver_->error();
+        ASSERT_TRUE(driver_->launch()) << driver_->error();
+    }
+    ::testing::AssertionResult run(const std::string& script) {
+        std::istringstream in(script);
+        if (driver_->runScript(in) == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << driver_->error();
+    }
+    /// A press and a release, a frame each (the way a finger taps).
+    static std::string key(const std::string& name) {
+        return "keydown " + name + "\nframes 1\nkeyup " + name + "\nframes 1\n";
+    }
+    static std::string button(const std::string& name) {
+        return "padbutton " + name + " 1\nframes 1\npadbutton " + name + " 0\nframes 1\n";
+    }
+    /// True when a node of the class is on the screen (running, visible up to the scene).
+    bool classShown(const std::string& cls) { return classShownBelow(driver_->shownScene(), cls); }
+    static bool classShownBelow(engine::Node* node, const std::string& cls) {
+        if (!node || !node->isRunning() || !node->isVisible()) return false;
+        if (node->className() == cls) return true;
+        for (engine::Node* child : node->getChildren()) {
+            if (classShownBelow(child, cls)) return true;
+        }
+        return false;
+    }
+    bool shown(const std::string& path) {
+        engine::Node* node = driver_->findNode(path);
+        for (engine::Node* n = node; n; n = n->getParent()) {
+            if (!n->isVisible()) return false;
+        }
+        return node && node->isRunning();
+    }
+
+    testsupport::TempDir home_{false};
+    std::ostringstream out_;
+    std::unique_ptr<sim::Driver> driver_;
+};
+
+// From the menu to the range: the first key shows the focus on the practice button (the first
+// button of the menu that leads somewhere), the second presses it, the tip takes the third.
+TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(shown("nodeFireCtrl"));
+    EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race) << "the range plays the race's loop";
+    std::string series;
+    for (int shot = 0; shot < 5; ++shot)
+        series += "keydown Left\nframes 10\nkeyup Left\n" + key("Space") + "frames 80\n";
+    ASSERT_TRUE(run(series + "frames 200\n"));
+    ASSERT_EQ(game::Game::i()->shootResults.size(), 1u) << "one finished series";
+    EXPECT_TRUE(classShown("RestrainScene"));
+    // The result overlay has the focus on its close button; Escape answers it.
+    ASSERT_TRUE(run(key("Escape") + "frames 40\n"));
+    EXPECT_FALSE(classShown("RestrainScene"));
+}
+
+TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
+    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("a") + "frames 20\n" + button("a") +
+                    "frames 40\nexpect-log push : <ShootScene\n"));
+    std::string series;
+    for (int shot = 0; shot < 5; ++shot) {
+        series += "pad leftx 0.5\nframes 10\npad leftx 0\n" + button("a") + "frames 80\n";
+    }
+    ASSERT_TRUE(run(series + "frames 200\n"));
+    ASSERT_EQ(game::Game::i()->shootResults.size(), 1u);
+    EXPECT_TRUE(classShown("RestrainScene"));
+}
+
+TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+    EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
+    EXPECT_TRUE(classShown("PauseScene"));
+    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+    EXPECT_EQ(game::Game::i()->state, game::Game::State::Play);
+    EXPECT_FALSE(classShown("PauseScene"));
+    ASSERT_TRUE(run(button("start") + "frames 10\n"));
+    EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
+}
+
+TEST_F(KeysFlowTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+                    "frames 40\nexpect-log push : <ShootScene\n"));
+    engine::Node* knob = driver_->findNode("nodeJoystick/sprCtrl");
+    ASSERT_NE(knob, nullptr);
+    const engine::Vec2 home = knob->getPosition();
+    ASSERT_TRUE(run("keydown Right\nframes 5\n"));
+    EXPECT_FLOAT_EQ(knob->getPosition().x, home.x + 60);
+    ASSERT_TRUE(run("background\nframes 5\nforeground\nframes 30\n"));
+    EXPECT_EQ(knob->getPosition(), home) << "the knob went home: no stuck steering";
+    ASSERT_TRUE(run("keyup Right\nframes 5\n"));  // its late release changes nothing
+    EXPECT_EQ(knob->getPosition(), home);
+}
+
+}  // namespace
