@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -44,6 +46,10 @@ bool ActionTimeline::init(std::shared_ptr<const TimelineData> data) {
     if (!data) return false;
     data_ = std::move(data);
     end_ = data_->duration;
+    images_.resize(data_->tracks.size());
+    for (size_t t = 0; t < data_->tracks.size(); ++t) {
+        if (data_->tracks[t].property == TimelineProperty::Image) images_[t].resize(data_->tracks[t].keys.size());
+    }
     return true;
 }
 
@@ -167,6 +173,16 @@ void ActionTimeline::reachEnd() {
     }
 }
 
+Texture* ActionTimeline::imageOf(size_t track, const TimelineKey& key) {
+    // Each key's file is looked up once (building its full path allocates); a looping
+    // animation then swaps textures without touching the cache again.
+    const std::vector<TimelineKey>& keys = data_->tracks[track].keys;
+    const size_t index = static_cast<size_t>(&key - keys.data());
+    RefPtr<Texture>& texture = images_[track][index];
+    if (!texture) texture = TextureCache::i().addImage(key.image);
+    return texture.get();
+}
+
 void ActionTimeline::apply() {
     if (!target_) return;
     for (size_t t = 0; t < data_->tracks.size() && t < trackNodes_.size(); ++t) {
@@ -196,7 +212,7 @@ void ActionTimeline::apply() {
                 // Swapping images goes through the texture cache: only when the key changes.
                 if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && shownImage_[t] != key) {
                     shownImage_[t] = key;
-                    if (!key->image.empty()) sprite->setTexture(key->image);
+                    if (!key->image.empty()) sprite->setTexture(imageOf(t, *key));
                 }
                 break;
         }

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Node;
+class Texture;
 
 class ActionTimeline : public Action {
 public:
@@ -63,6 +64,7 @@ private:
     void apply();
     void reachEnd();
     Node* resolve(const std::string& path) const;
+    Texture* imageOf(size_t track, const TimelineKey& key);
 
     std::shared_ptr<const TimelineData> data_;
     // Per track, resolved at start. Nodes below the target are retained, so that one removed
@@ -75,6 +77,8 @@ private:
     };
     std::vector<TrackNode> trackNodes_;
     std::vector<const TimelineKey*> shownImage_;  // per track: the image key last applied
+    // Per image track and key: the key's texture once it has been shown (looked up once).
+    std::vector<std::vector<RefPtr<Texture>>> images_;
     float frame_ = 0;
     int start_ = 0, end_ = 0;
     bool loop_ = false;

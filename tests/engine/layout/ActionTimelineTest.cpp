@@ -197,6 +197,24 @@ TEST_F(ActionTimelineTest, ImageKeysSwapTheTextureOnlyWhenTheKeyChanges) {
         << "frame 90: a new key, even with the same picture";
 }
 
+TEST_F(ActionTimelineTest, AKeysImageIsLookedUpOnceAndThenReusedEveryLoop) {
+    timeline->gotoFrameAndPlay(0, 60, true);
+    frames(31);
+    engine::Texture* b = flag->getTexture();
+    ASSERT_EQ(b, engine::TextureCache::i().addImage("img/b.png"));
+    // A fresh cache would load the files anew; the timeline keeps the textures it looked up,
+    // so a looping animation swaps pictures without building paths or searching the cache.
+    engine::TextureCache::resetForTests();
+    frames(30);  // back to frame 0's key
+    engine::Texture* a = flag->getTexture();
+    ASSERT_NE(a, nullptr);
+    frames(31);
+    EXPECT_EQ(flag->getTexture(), b);
+    frames(30);
+    EXPECT_EQ(flag->getTexture(), a);
+    EXPECT_NE(engine::TextureCache::i().addImage("img/b.png"), b);
+}
+
 TEST_F(ActionTimelineTest, StoppingTheNodesActionsStopsTheTimelineAndItCanRunAgain) {
     engine::RefPtr<ActionTimeline> keep(timeline);
     timeline->play("animSpin", false);
