@@ -48,7 +48,8 @@ bool ActionTimeline::init(std::shared_ptr<const TimelineData> data) {
     end_ = data_->duration;
     images_.resize(data_->tracks.size());
     for (size_t t = 0; t < data_->tracks.size(); ++t) {
-        if (data_->tracks[t].property == TimelineProperty::Image) images_[t].resize(data_->tracks[t].keys.size());
+        if (data_->tracks[t].property == TimelineProperty::Image)
+            images_[t].resize(data_->tracks[t].keys.size());
     }
     return true;
 }
