@@ -1,10 +1,7 @@
 #include "game/race/PauseScene.h"
 
 #include "engine/base/Log.h"
-#include "engine/layout/ActionTimeline.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
-#include "engine/platform/Director.h"
+#include "game/app/ScreenLayout.h"
 #include "game/race/PausePane.h"
 
 namespace game {
@@ -16,12 +13,8 @@ PauseScene* PauseScene::create() {
 bool PauseScene::init() {
     if (!SceneController::init()) return false;
     PausePaneReader::registerReader();
-    engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    engine::Node* root = loader.createNode(kLayout);
+    engine::Node* root = addScreenLayout(this, kLayout);
     if (!root) return false;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
-    addChild(root);
     pane_ = dynamic_cast<PausePane*>(root->findDescendant("nodePane"));
     if (!pane_) {
         engine::log("[EE] %s has no PausePane \"nodePane\"", kLayout);
@@ -29,10 +22,7 @@ bool PauseScene::init() {
     }
     pane_->configure();
     pane_->onClick = [this](PausePane*, int tag) { onPaneClick(tag); };
-    if (engine::ActionTimeline* timeline = loader.createTimeline(kLayout)) {
-        runAction(timeline);
-        timeline->gotoFrameAndPlay(0, false);
-    }
+    playLayoutTimelineOnce(this, kLayout);
     return true;
 }
 

@@ -63,7 +63,6 @@ TEST_F(FirstScreenTest, TheMainMenuIsDrawnWithItsButtons) {
     const std::string picture = home_.file("first.png");
     ASSERT_EQ(run("frames 30\n"
                   "expect-log Analytics initialized\n"
-                  "tap nodeCenter/butTraining\n"
                   "tap butSettings\n"
                   "frames 30\n"
                   "expect-log ----------> push : <SettingsScene\n"

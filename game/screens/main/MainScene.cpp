@@ -9,6 +9,7 @@
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
 #include "game/screens/main/MainAvatar.h"
+#include "game/screens/main/TrainingRace.h"
 #include "game/screens/settings/SettingsScene.h"
 #include "game/screens/settings/TipScene.h"
 #include "game/shoot/ShootScene.h"
@@ -58,6 +59,12 @@ void MainScene::bindButtons(engine::Node* root, engine::Node* center, engine::No
         settings->addClickEventListener([](engine::Ref*) {
             Sound::i()->playFx(Sound::FxButton);
             Navigator::i()->push(SettingsScene::create(), Navigator::Animation::CrossFade);
+        });
+    }
+    if (auto* training = buttonIn(center, "butTraining")) {
+        training->addClickEventListener([this](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            startTrainingFrom(this);
         });
     }
     if (auto* practice = buttonIn(center, "butFireadj")) {

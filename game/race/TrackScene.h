@@ -1,0 +1,186 @@
+#pragma once
+// The screen of a ski race. It builds the race layout with its widgets, owns the Box2D world
+// and steps it every frame, keeps the map centred on the skier, sends the skier to a shooting
+// range once per lap, counts laps at the finish line and runs the race from the start
+// countdown to the result: pause and resume, restart, quit, finish, reward, experience, the
+// training counters and the upload of the result with the recorded ghost path.
+//
+// Three kinds of race share it: an ordinary race on a chosen track, a competition race (a
+// competition number is given) and a training race (no ghost, no coins, experience or morale,
+// no upload, no rating table).
+//
+// The race (Game's state drives it): created -> entered -> countdown (Wait, skier frozen) ->
+// Play -> per lap: a range reached -> the shooting scene (part Shoot) -> back (Track) -> ... ->
+// finish (Finish) -> the result overlay -> restart (a new countdown) or quit (the screen goes).
+// From Play the pause overlay leads to resume, restart or quit (Abort).
+//
+// The frame: the skier's own update runs first (it is scheduled when the skier enters, before
+// the scene schedules its own); then update() steps the world by a fixed 1/60 s with 10
+// velocity and 10 position iterations, copies bodies to nodes, looks for a range, scrolls the
+// map, feeds the wrong-way check and shows the clock. The world also steps during the
+// countdown and after the finish; the skier is then held by its flags.
+//
+// Log lines: ">>>>>>>> _chWrongWay->stop() ", ">>>>>>>> Game* game = Game::i(); ",
+// ">>>>>>>> game->abort(); " (quitting a paused race), ">>>>>>>> QUIT " (trigQuit).
+//
+// Where the description of the race leaves a gap or has a fault, this scene:
+// - installs the coin counter's Game::onCoinsChanged again at every fresh start (Game::reset
+//   empties it, which left the counter stale after a restart);
+// - does not pause when the pause overlay cannot be built (its layout is missing): an overlay
+//   without buttons would hold the player forever;
+// - pauses (with its overlay) when the shooting scene cannot be built, rather than skip the
+//   stage or leave the skier standing at the range;
+// - keeps a reply of the result upload that comes after the scene left from touching it (the
+//   reply holds the scene).
+//
+// Main thread only; the wrong-way checker's worker reports through the main-thread queue.
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Value.h"
+#include "game/app/SceneController.h"
+#include "game/race/TrackEndur.h"
+#include "game/race/TrackFinishLine.h"
+#include "game/race/TrackForceCtrl.h"
+#include "game/race/TrackStart.h"
+
+namespace engine {
+class Label;
+class Node;
+namespace ui {
+class Button;
+}
+}  // namespace engine
+
+namespace game {
+
+class PauseScene;
+class ShootJoystick;
+class TrackCoins;
+class TrackLoop;
+class TrackMap;
+class TrackTimer;
+class TrackWrongWay;
+struct Error;
+struct RatingsItem;
+
+class TrackScene : public SceneController, public b2ContactListener {
+public:
+    static constexpr const char* kLayout = "csd/Track/TrackScene.csb";
+    static constexpr float _kDistActorShooting =
+        50;                                      // NOLINT(readability-identifier-naming): the system's name
+    static constexpr float kStartY = 494.5f;     ///< where the countdown's centre goes
+    static constexpr float kResultDelay = 1.5f;  ///< seconds from the finish to the result step
+    static constexpr int kOverlayZ = 1000;       ///< the pause, loading and result overlays
+
+    /// A race on the track (a record of the tracks table; copied), or nullptr when the race
+    /// layout cannot be loaded (logged by the loader). competitionId -1: no competition.
+    static TrackScene* create(bool training, const engine::ValueMap& track, int competitionId);
+    bool init(bool training, const engine::ValueMap& track, int competitionId);
+    /// Stops the wrong-way worker, takes the finish line's body out of the world and frees the
+    /// world (the skier, the bonuses and the ghost never touch their bodies after this).
+    ~TrackScene() override;
+    const char* className() const override { return "TrackScene"; }
+    Music::Loop musicLoop() const override { return Music::Loop::Race; }
+
+    /// The background handler (pause a race in Play), the frame's update, and trigStart()
+    /// unless the result overlay has been shown.
+    void onEnter() override;
+    /// Unschedules the update and empties the background handler.
+    void onExit() override;
+    void update(float dt) override;
+
+    // --- the race's transitions ------------------------------------------------------------
+    void trigStart();    ///< a fresh start (countdown) or the way back from a range
+    void trigShoot();    ///< the skier is at a range: the shooting scene, without animation
+    void trigPause();    ///< Game paused, the skier halted, the pause overlay on top
+    void trigResume();   ///< Game resumed, the skier free, the checks and the ghost again
+    void trigRestart();  ///< Game reset, then a fresh start
+    void trigQuit();     ///< back to the previous screen (an aborted race when paused)
+    void trigFinish();   ///< the end of the race and, 1.5 s later, the result step
+
+    // --- the race controls' handlers -------------------------------------------------------
+    /// The knob's position: the skier's direction, and push (x² + y²) / 3600 (at most 1); the
+    /// skiing sound goes on above a push of 0.2.
+    void onJoystick(ShootJoystick* sender, engine::Vec2 position);
+    /// True for a non-zero argument or with more than 30 % endurance.
+    bool onForceCtrlCan(TrackForceCtrl* sender, int value);
+    /// On: the boost and the drain; Off: back, the refill and the speed training count.
+    void onForceCtrlEvent(TrackForceCtrl* sender, TrackForceCtrl::Event event);
+    /// Empty switches the force control off.
+    void onEndur(TrackEndur* sender, TrackEndur::Event event);
+
+    /// Coins per coin bonus: 2, or 6 in a competition race (decided on the first call).
+    int getCoinsCost();
+
+    // --- contacts ---------------------------------------------------------------------------
+    /// A coin bonus touched by the skier pays; every contact then goes to the handlers (the
+    /// finish line).
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    // --- what the driver and the tests read -------------------------------------------------
+    bool isTraining() const { return isTraining_; }
+    int getCompetitionId() const { return competitionId_; }
+    const engine::ValueMap& getTrack() const { return track_; }
+    /// The track's map record (empty when the track has none).
+    const engine::ValueMap& getMapRecord() const;
+    TrackMap* getMap() const { return map_; }
+    b2World* getWorld() const { return world_.get(); }
+    TrackWrongWay* getWrongWay() const { return wrongWay_.get(); }
+    TrackEndur* getEndur() const { return endur_; }
+    TrackForceCtrl* getForceCtrl() const { return forceCtrl_; }
+    ShootJoystick* getJoystick() const { return joystick_; }
+    engine::ui::Button* getPauseButton() const { return butPause_; }
+    const std::vector<engine::Vec2>& getShootPlaces() const { return shootPlaces_; }
+    bool isResultShown() const { return isResultShown_; }
+    bool isSpeedTrainingArmed() const { return isSpeedTrainingArmed_; }
+
+private:
+    void findWidgets(engine::Node* root);
+    void configureWidgets(engine::Node* root);
+    void buildWorld();
+    void installCoinCounter();
+    void onLap(TrackFinishLine::PassType type, bool flag);
+    void onStart(TrackStart* sender, TrackStart::Event event);
+    void onPause(PauseScene* sender, int action);
+    void stepWorld();
+    void lookForRange(engine::Vec2 skier);
+    void showDebugState();
+    void resultStep(int reward);
+    void showResult(const Error& error, int place, const std::vector<RatingsItem>& rows, int reward);
+    void playAndPauseMove();
+
+    bool isTraining_ = false;
+    engine::ValueMap track_;
+    int competitionId_ = -1;
+    // The layout's widgets; the tree owns them.
+    engine::ui::Button* butPause_ = nullptr;
+    TrackCoins* coinsView_ = nullptr;
+    TrackEndur* endur_ = nullptr;
+    TrackTimer* timer_ = nullptr;
+    TrackLoop* loop_ = nullptr;
+    ShootJoystick* joystick_ = nullptr;
+    TrackForceCtrl* forceCtrl_ = nullptr;
+    engine::Node* root_ = nullptr;
+    std::unique_ptr<TrackWrongWay> wrongWay_;
+    TrackMap* map_ = nullptr;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<TrackFinishLine> finishLine_;
+    engine::Label* debugLabels_[5] =
+        {};  // txtLinearVelocity, txtLinearSpeed, txtGameState, txtGameLoops, txtWrongWay
+    std::vector<b2ContactListener*> contactHandlers_;  // not owned
+    std::vector<engine::Vec2> shootPlaces_;
+    bool isResultShown_ = false;
+    int coinsCost_ = 0;
+    bool isSpeedTrainingArmed_ = true;
+    // What the debug labels show, so that they are set only when it changes.
+    int shownState_ = -1;
+    int shownLoops_ = -2;
+};
+
+}  // namespace game
