@@ -62,10 +62,11 @@ protected:
     std::unique_ptr<sim::Driver> driver_;
 };
 
-// From the menu to the range: the first key shows the focus on the practice button (the first
-// button of the menu that leads somewhere), the second presses it, the tip takes the third.
+// From the menu to the range: the first key shows the focus on the training button (the first
+// button of the menu that leads somewhere), the second moves it down to the practice button,
+// the third presses it, the tip takes the fourth.
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
                     "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(shown("nodeFireCtrl"));
     EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race) << "the range plays the race's loop";
@@ -81,7 +82,7 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
 }
 
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
-    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("a") + "frames 20\n" + button("a") +
+    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("dpdown") + button("a") + "frames 20\n" + button("a") +
                     "frames 40\nexpect-log push : <ShootScene\n"));
     std::string series;
     for (int shot = 0; shot < 5; ++shot) {
@@ -93,7 +94,7 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
 }
 
 TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
                     "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
     EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
@@ -106,7 +107,7 @@ TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
 }
 
 TEST_F(KeysFlowTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Return") + "frames 20\n" + key("Return") +
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
                     "frames 40\nexpect-log push : <ShootScene\n"));
     engine::Node* knob = driver_->findNode("nodeJoystick/sprCtrl");
     ASSERT_NE(knob, nullptr);
