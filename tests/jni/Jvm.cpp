@@ -85,6 +85,8 @@ public:
         ASSERT_TRUE(bindExported(g_env, "com/frostvale/game/NativeAlert", "alertDidDismiss",
                                  "(Ljava/lang/String;I)V",
                                  "Java_com_frostvale_game_NativeAlert_alertDidDismiss"));
+        ASSERT_TRUE(bindExported(g_env, "com/frostvale/game/BackKey", "pressed", "()V",
+                                 "Java_com_frostvale_game_BackKey_pressed"));
         LocalRef<jclass> probe(g_env, g_env->FindClass("com/frostvale/test/BootProbe"));
         ASSERT_TRUE(probe) << "BootProbe is not on the boot class path";
         JNINativeMethod run{const_cast<char*>("run"), const_cast<char*>("()V"),

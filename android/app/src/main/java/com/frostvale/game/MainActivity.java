@@ -35,6 +35,12 @@ public class MainActivity extends Activity {
         NativeAlert.attach(this, null);
     }
 
+    /** The back key is the game's own back (it asks before leaving), not the end of the activity. */
+    @Override
+    public void onBackPressed() {
+        BackKey.press();
+    }
+
     /** Called by the library (any thread) when the splash screen may go. */
     public void removeSplash() {
         runOnUiThread(new Runnable() {
