@@ -22,6 +22,8 @@ public:
 
     bool tooDeep() const { return tooDeep_; }
 
+    // RapidJSON's handler interface: the reader calls these names.
+    // NOLINTBEGIN(readability-identifier-naming)
     bool Null() { return document_.Null(); }
     bool Bool(bool b) { return document_.Bool(b); }
     bool Int(int i) { return document_.Int(i); }
@@ -36,6 +38,7 @@ public:
     bool EndObject(SizeType members) { return --depth_, document_.EndObject(members); }
     bool StartArray() { return enter() && document_.StartArray(); }
     bool EndArray(SizeType elements) { return --depth_, document_.EndArray(elements); }
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     bool enter() {
