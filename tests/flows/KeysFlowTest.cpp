@@ -66,8 +66,8 @@ protected:
 // button of the menu that leads somewhere), the second moves it down to the practice button,
 // the third presses it, the tip takes the fourth.
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
-                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
+                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(shown("nodeFireCtrl"));
     EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race) << "the range plays the race's loop";
     std::string series;
@@ -82,8 +82,8 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
 }
 
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
-    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("dpdown") + button("a") + "frames 20\n" + button("a") +
-                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("dpdown") + button("a") + "frames 20\n" +
+                    button("a") + "frames 40\nexpect-log push : <ShootScene\n"));
     std::string series;
     for (int shot = 0; shot < 5; ++shot) {
         series += "pad leftx 0.5\nframes 10\npad leftx 0\n" + button("a") + "frames 80\n";
@@ -94,8 +94,8 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
 }
 
 TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
-                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
+                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
     EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
     EXPECT_TRUE(classShown("PauseScene"));
@@ -107,8 +107,8 @@ TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
 }
 
 TEST_F(KeysFlowTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" + key("Return") +
-                    "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
+                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     engine::Node* knob = driver_->findNode("nodeJoystick/sprCtrl");
     ASSERT_NE(knob, nullptr);
     const engine::Vec2 home = knob->getPosition();
