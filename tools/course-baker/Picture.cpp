@@ -538,10 +538,58 @@ Palette makePalette(const SDL_Surface* picture) {
 
 }  // namespace
 
-bool cutTiles(const std::string& png, int columns, int rows, const std::string& folder, std::string* error) {
+namespace {
+
+// An 8-bit copy of the part of `picture` at (x0, y0) as large as `out` (INDEX8) into `out`.
+void toPalette(const SDL_Surface* picture, int x0, int y0, const Palette& palette, SDL_Surface* out) {
+    for (int y = 0; y < out->h; ++y) {
+        const auto* from = static_cast<const uint8_t*>(picture->pixels) +
+                           static_cast<size_t>(y0 + y) * static_cast<size_t>(picture->pitch) +
+                           static_cast<size_t>(x0) * 4;
+        uint8_t* to = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < out->w; ++x) to[x] = palette.index[static_cast<size_t>(binOf(from + 4 * x))];
+    }
+}
+
+SDL_Surface* paletteSurface(int w, int h, const Palette& palette) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+    if (out) {
+        SDL_SetPaletteColors(out->format->palette, palette.colours.data(), 0,
+                             static_cast<int>(palette.colours.size()));
+    }
+    return out;
+}
+
+SDL_Surface* loadRgba(const std::string& png) {
     SDL_Surface* loaded = IMG_Load(png.c_str());
     SDL_Surface* picture = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
+    return picture;
+}
+
+}  // namespace
+
+bool reducePalette(const std::string& png, std::string* error) {
+    SDL_Surface* picture = loadRgba(png);
+    if (!picture) {
+        *error = "cannot read " + png;
+        return false;
+    }
+    const Palette palette = makePalette(picture);
+    SDL_Surface* out = paletteSurface(picture->w, picture->h, palette);
+    bool ok = out != nullptr;
+    if (ok) {
+        toPalette(picture, 0, 0, palette, out);
+        ok = IMG_SavePNG(out, png.c_str()) == 0;
+        SDL_FreeSurface(out);
+    }
+    SDL_FreeSurface(picture);
+    if (!ok) *error = "cannot write " + png;
+    return ok;
+}
+
+bool cutTiles(const std::string& png, int columns, int rows, const std::string& folder, std::string* error) {
+    SDL_Surface* picture = loadRgba(png);
     const int tile = static_cast<int>(kTile);
     if (!picture || picture->w != columns * tile || picture->h != rows * tile) {
         *error = png + ": cannot read the rendered course, or it is not the grid's size";
@@ -558,21 +606,9 @@ bool cutTiles(const std::string& png, int columns, int rows, const std::string& 
     std::atomic<bool> ok{true};
     std::mutex errorLock;  // guards *error
     auto work = [&] {
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, tile, tile, 8, SDL_PIXELFORMAT_INDEX8);
-        if (out) {
-            SDL_SetPaletteColors(out->format->palette, palette.colours.data(), 0,
-                                 static_cast<int>(palette.colours.size()));
-        }
+        SDL_Surface* out = paletteSurface(tile, tile, palette);
         for (int k = next++; out && k < columns * rows; k = next++) {
-            int col = k % columns, row = k / columns;
-            for (int y = 0; y < tile; ++y) {
-                const auto* from = static_cast<const uint8_t*>(picture->pixels) +
-                                   static_cast<size_t>(row * tile + y) * static_cast<size_t>(picture->pitch) +
-                                   static_cast<size_t>(col * tile) * 4;
-                uint8_t* to = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-                for (int x = 0; x < tile; ++x)
-                    to[x] = palette.index[static_cast<size_t>(binOf(from + 4 * x))];
-            }
+            toPalette(picture, (k % columns) * tile, (k / columns) * tile, palette, out);
             // The game asks for the prefix and "map_<k>" with no extension: that is the file.
             std::string name = folder + "/map_" + std::to_string(k);
             if (IMG_SavePNG(out, name.c_str()) != 0) {

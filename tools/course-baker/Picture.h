@@ -27,4 +27,7 @@ bool render(const std::string& rsvg, const std::string& svg, const std::string& 
 /// whole picture. Uses several threads. False with `error` set on failure.
 bool cutTiles(const std::string& png, int columns, int rows, const std::string& folder, std::string* error);
 
+/// Rewrites the PNG file with a palette of 256 colours made from it (the overview pictures).
+bool reducePalette(const std::string& png, std::string* error);
+
 }  // namespace coursebaker

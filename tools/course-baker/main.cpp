@@ -4,6 +4,8 @@
 //   course-baker bake SOURCE --art DIR --rsvg PROGRAM --res DIR --work DIR --record OUT.plist
 //   course-baker overview SOURCE --art DIR --rsvg PROGRAM --work DIR --out OUT.png
 //   course-baker merge CATALOGUE.plist OUT.plist RECORD.plist...
+//   course-baker view SOURCE --out OUT.csb [--at start|range]
+//   course-baker palette PICTURE.png
 //
 // bake: checks the course, writes its picture (WORK/<name>.svg), renders it and cuts it into
 // RES/img/Track/<name>/map_<k>, and writes the record (the track's index and its "map"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,9 @@ int usage() {
         stderr,
         "usage: course-baker bake SOURCE --art DIR --rsvg PROGRAM --res DIR --work DIR --record OUT.plist\n"
         "       course-baker overview SOURCE --art DIR --rsvg PROGRAM --work DIR --out OUT.png\n"
-        "       course-baker merge CATALOGUE.plist OUT.plist RECORD.plist...\n");
+        "       course-baker merge CATALOGUE.plist OUT.plist RECORD.plist...\n"
+        "       course-baker view SOURCE --out OUT.csb [--at start|range]\n"
+        "       course-baker palette PICTURE.png\n");
     return 2;
 }
 
@@ -119,7 +124,9 @@ int bake(const BakeArgs& a) {
         std::string text = coursebaker::courseSvg(*course, a.art, 8, &error);
         if (text.empty()) return failed(error);
         if (!engine::FileUtils::writeFileAtomically(svg, text)) return failed("cannot write " + svg);
-        return coursebaker::render(a.rsvg, svg, a.overview, &error) ? 0 : failed(error);
+        bool ok = coursebaker::render(a.rsvg, svg, a.overview, &error) &&
+                  coursebaker::reducePalette(a.overview, &error);
+        return ok ? 0 : failed(error);
     }
     const std::string svg = a.work + "/" + source->name + ".svg";
     const std::string png = a.work + "/" + source->name + ".png";
@@ -169,6 +176,50 @@ int merge(const std::string& catalogue, const std::string& out, const std::vecto
     return 0;
 }
 
+// A layout of the tiles under a 1400 x 720 view centred on `at`, as sprites of the baked tiles,
+// with the start banner, the coins and a skier standing at `at`.
+int view(const std::string& sourcePath, const std::string& out, bool atRange) {
+    std::string error;
+    auto source = coursebaker::readSource(sourcePath, &error);
+    auto course = source ? coursebaker::buildCourse(*source, &error) : std::nullopt;
+    if (!course) return failed(error);
+    const Vec at = atRange ? course->ranges.front().place : course->start;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Made by course-baker view from " +
+                      sourcePath + ": the course around " + (atRange ? "its first range" : "the start") +
+                      " as the race shows it, for the layout preview. -->\n<layout>\n"
+                      "  <node class=\"Node\" name=\"root\" size=\"960,640\">\n"
+                      "    <node class=\"Node\" name=\"nodeCourse\" hcenter=\"0\" vcenter=\"0\">\n";
+    const int rows = source->rows, columns = source->columns;
+    char line[256];
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            double x = col * coursebaker::kTile - at.x, y = (rows - 1 - row) * coursebaker::kTile - at.y;
+            if (x > 700 || x + coursebaker::kTile < -700 || y > 360 || y + coursebaker::kTile < -360)
+                continue;
+            std::snprintf(line, sizeof line,
+                          "      <node class=\"Sprite\" image=\"img/Track/%s/map_%d\" anchor=\"0,0\" "
+                          "pos=\"%.0f,%.0f\"/>\n",
+                          source->name.c_str(), col + row * columns, x, y);
+            xml += line;
+        }
+    }
+    for (const auto& coin : course->coins) {
+        std::snprintf(line, sizeof line,
+                      "      <node class=\"Sprite\" image=\"img/Track/bonus_coin.png\" anchor=\"0.5,0.5\" "
+                      "pos=\"%.0f,%.0f\"/>\n",
+                      coin.at.x - at.x, coin.at.y - at.y);
+        xml += line;
+    }
+    std::snprintf(
+        line, sizeof line,
+        "      <node class=\"Sprite\" image=\"img/Track/skier_0.png\" anchor=\"0.5,0.5\" pos=\"0,0\"%s/>\n"
+        "      <node class=\"Sprite\" image=\"img/Track/start.png\" anchor=\"0.5,0.5\" pos=\"%.0f,%.0f\"/>\n",
+        atRange ? " rotation=\"-135\"" : "", course->finishCentre.x - at.x, course->finishCentre.y - at.y);
+    xml += line;
+    xml += "    </node>\n  </node>\n</layout>\n";
+    return engine::FileUtils::writeFileAtomically(out, xml) ? 0 : failed("cannot write " + out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +227,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 4 && args[0] == "merge") {
         return merge(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+    }
+    if (args.size() == 2 && args[0] == "palette") {
+        std::string error;
+        return coursebaker::reducePalette(args[1], &error) ? 0 : failed(error);
+    }
+    if (args.size() >= 4 && args[0] == "view" && args[2] == "--out") {
+        bool atRange = args.size() == 6 && args[4] == "--at" && args[5] == "range";
+        if (args.size() != 4 && !(args.size() == 6 && args[4] == "--at" && (atRange || args[5] == "start")))
+            return usage();
+        return view(args[1], args[3], atRange);
     }
     if (args.size() < 2 || (args[0] != "bake" && args[0] != "overview")) return usage();
     BakeArgs a;

@@ -4,7 +4,8 @@
 //   frostvale-preview --sheet OUT.png LAYOUT... [--res DIR]
 //
 // LAYOUT is a file found through the runtime folder's search paths ("csd/Main/MainScene.csb")
-// or a path to a file. The picture is W × 640 pixels (default 960; 1386 for a wide phone): the
+// or a path to a file; several joined by '+' are drawn one over the other, the first at the
+// bottom ("screen.csb+overlay.csb"). The picture is W × 640 pixels (default 960; 1386 for a wide phone): the
 // layout is sized to the visible part of the 960 × 640 design with the fixed-height policy,
 // laid out, and drawn in one frame. Only the engine's own classes are known: a record of a
 // game widget draws as a plain node (with its children).
@@ -48,18 +49,35 @@ void usage(FILE* to) {
     std::fprintf(to,
                  "usage: frostvale-preview LAYOUT OUT.png [--width W] [--res DIR]\n"
                  "       frostvale-preview --sheet OUT.png LAYOUT... [--res DIR]\n"
-                 "  LAYOUT     a layout file under the runtime folder (csd/...) or a path to one\n"
+                 "  LAYOUT     a layout file under the runtime folder (csd/...) or a path to one;\n"
+                 "             A+B draws B over A\n"
                  "  --width W  picture width in pixels, 320 to 4096 (default 960); the height is 640\n"
                  "  --res DIR  the runtime folder (default %s)\n",
                  FROSTVALE_RES_DIR);
 }
 
-// A layout given as a path that exists from here is loaded from there; anything else is a
-// name for the search paths.
+// The layouts of an argument: one, or several joined by '+' (drawn one over the other, the
+// first at the bottom). A layout given as a path that exists from here is loaded from there;
+// anything else is a name for the search paths.
+std::vector<std::string> layerNames(const std::string& arg) {
+    std::vector<std::string> out;
+    size_t begin = 0;
+    while (begin <= arg.size()) {
+        size_t end = arg.find('+', begin);
+        if (end == std::string::npos) end = arg.size();
+        std::string part = arg.substr(begin, end - begin);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(part, ec)) part = std::filesystem::absolute(part, ec).string();
+        out.push_back(part);
+        begin = end + 1;
+    }
+    return out;
+}
+
 std::string layoutName(const std::string& arg) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(arg, ec)) return std::filesystem::absolute(arg, ec).string();
-    return arg;
+    std::string out;
+    for (const std::string& part : layerNames(arg)) out += (out.empty() ? "" : "+") + part;
+    return out;
 }
 
 // Draws the layout at width × 640 into the PNG file out; says nothing on success.
@@ -72,15 +90,17 @@ int drawLayout(const std::string& layout, const std::string& out, int width) {
     director.setView(std::move(owned));
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedHeight);
 
-    engine::Node* root = engine::LayoutLoader::i().createNode(layout);
-    if (!root) {
-        std::fprintf(stderr, "frostvale-preview: can't load the layout %s\n", layout.c_str());
-        return 1;
-    }
-    root->setContentSize(director.getVisibleSize());
-    engine::doLayout(root);
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(root);
+    for (const std::string& layer : layerNames(layout)) {
+        engine::Node* root = engine::LayoutLoader::i().createNode(layer);
+        if (!root) {
+            std::fprintf(stderr, "frostvale-preview: can't load the layout %s\n", layer.c_str());
+            return 1;
+        }
+        root->setContentSize(director.getVisibleSize());
+        engine::doLayout(root);
+        scene->addChild(root);
+    }
     director.runWithScene(scene);
     director.mainLoop(static_cast<float>(director.getAnimationInterval()));
     const bool written = view->saveScreenshot(out);
