@@ -7,6 +7,9 @@
 #include "engine/event/TouchInput.h"
 #include "engine/scene/NodePath.h"
 #include "engine/scene/Sprite.h"
+#include "game/race/TrackActor.h"
+#include "game/race/TrackMap.h"
+#include "game/race/TrackScene.h"
 #include "game/shoot/ShootJoystick.h"
 #include "game/state/Game.h"
 #include "tools/sim/Driver.h"
@@ -77,6 +80,11 @@ std::optional<bool> PlayCommands::run(const std::string& name, const std::vector
     if (name == "stick-release") {
         if (!args.empty()) return usage("stick-release");
         return stickRelease();
+    }
+    if (name == "autopilot") {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return usage("autopilot on|off");
+        setAutopilot(args[0] == "on");
+        return true;
     }
     if (name == "hold" || name == "release") {
         if (args.size() != 1) return usage(name == "hold" ? "hold PATH" : "release PATH");
@@ -163,6 +171,81 @@ bool PlayCommands::release(const std::string& path) {
     engine::TouchInput::i().touchEnded(held->second.first, held->second.second);
     holds_.erase(held);
     return true;
+}
+
+// --- the autopilot ---------------------------------------------------------------------------
+
+namespace {
+
+// Route points ahead of the nearest one that the autopilot aims at: far enough to round the
+// bends smoothly, near enough to stay between the borders.
+constexpr size_t kLookAhead = 2;
+// A due stage's range within this distance draws the skier straight to it (the race stops the
+// skier within 50 units of the place).
+constexpr float kRangePull = 260;
+
+game::TrackScene* shownRace() {
+    engine::Node* scene = engine::shownScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* race = dynamic_cast<game::TrackScene*>(child)) return race;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayCommands::setAutopilot(bool on) {
+    autopilot_ = on;
+    routeOf_ = nullptr;
+    if (!on && stickHeld_) (void)stickRelease();
+}
+
+std::optional<Vec2> PlayCommands::autopilotTarget(game::TrackScene* race) {
+    const game::Game& g = *game::Game::i();
+    if (!race || g.state != game::Game::Play || g.part != game::Game::Track) return std::nullopt;
+    if (routeOf_ != race) {
+        routeOf_ = race;
+        route_ = game::TrackMap::readPoints(race->getMapRecord(), "route");
+    }
+    if (route_.empty()) return std::nullopt;
+    const Vec2 at = race->getMap()->getActor()->getPosition();
+    if (static_cast<long>(g.shootResults.size()) < static_cast<long>(g.cntLoops) + 1) {
+        for (const Vec2& place : race->getShootPlaces()) {
+            if ((place - at).length() <= kRangePull) return place;
+        }
+    }
+    size_t nearest = 0;
+    float best = -1;
+    for (size_t i = 0; i < route_.size(); ++i) {
+        const Vec2 d = route_[i] - at;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (best < 0 || distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return route_[(nearest + kLookAhead) % route_.size()];
+}
+
+void PlayCommands::beforeFrame() {
+    if (autopilot_) steer();
+}
+
+void PlayCommands::steer() {
+    game::TrackScene* race = shownRace();
+    // A race that went may leave its address to the next one: the route is read afresh after
+    // any frame without a race on the screen.
+    if (!race) routeOf_ = nullptr;
+    const std::optional<Vec2> target = autopilotTarget(race);
+    if (!target) {
+        if (stickHeld_) (void)stickRelease();  // at a range, paused, finished: the script plays
+        return;
+    }
+    const Vec2 d = *target - race->getMap()->getActor()->getPosition();
+    const float length = d.length();
+    if (length <= 0) return;
+    (void)stick(d * (game::ShootJoystick::_kCtrlMagn / length));
 }
 
 }  // namespace sim

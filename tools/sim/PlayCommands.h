@@ -8,6 +8,7 @@
 //   stick-release         let the knob go
 //   hold PATH             keep a touch down at the centre of a node
 //   release PATH          lift that touch
+//   autopilot on|off      every frame, steer the skier along the course's route at full push
 //
 // Everything goes through real touches (engine::TouchInput), delivered at the start of the
 // next frame as a finger's would be. Main thread only; owned by the Driver.
@@ -21,7 +22,8 @@
 
 namespace game {
 class ShootJoystick;
-}
+class TrackScene;
+}  // namespace game
 
 namespace sim {
 
@@ -45,8 +47,8 @@ public:
     /// The `game` line for the race as it stands.
     static std::string gameLine();
 
-    /// Called by the driver before each frame (the autopilot steers here).
-    void beforeFrame() {}
+    /// Called by the driver before each frame: the autopilot steers here.
+    void beforeFrame();
 
     // The operations, for tests.
     [[nodiscard]] bool wait(const std::string& path, long maxFrames);
@@ -54,10 +56,16 @@ public:
     [[nodiscard]] bool stickRelease();
     [[nodiscard]] bool hold(const std::string& path);
     [[nodiscard]] bool release(const std::string& path);
+    void setAutopilot(bool on);
+    bool autopilot() const { return autopilot_; }
+    /// Where the autopilot steers the skier of this race to now (course coordinates), or nothing
+    /// when it lets go (no race on the screen, not in Play, at a range).
+    std::optional<engine::Vec2> autopilotTarget(game::TrackScene* race);
 
 private:
     bool fail(std::string why);
     game::ShootJoystick* shownJoystick() const;
+    void steer();
 
     Driver& driver_;
     std::string error_;
@@ -68,6 +76,10 @@ private:
     engine::Vec2 stickAt_;
     // Held touches by path: (touch id, point in world space).
     std::map<std::string, std::pair<int, engine::Vec2>> holds_;
+    // The autopilot: on or off, the race whose route it read (compared only) and the route.
+    bool autopilot_ = false;
+    const game::TrackScene* routeOf_ = nullptr;
+    std::vector<engine::Vec2> route_;
 };
 
 }  // namespace sim
