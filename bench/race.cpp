@@ -1,0 +1,485 @@
+// A race frame of the course's pieces without drawing, over simulated laps: the director's
+// whole frame (main-thread queue with the tile loads' completions, the scheduler with the
+// skier's update, the world step and the map scroll, the ghost's replay and recording, the
+// actions, the pool) with a null renderer; against a bare Box2D step of the same world.
+//
+//   bench_race --benchmark_counters_tabular=true
+//
+// The course: 16 × 12 tiles of 320 × 320 (PNG files of one colour each, written to a temporary
+// folder), an oval trail between two border polylines of 100 segments each (200 in all), the
+// character layouts and data of res/. An autopilot steers the skier round the oval at full push
+// (its controls' part: direction and push, set before the skier's update, as the race's touch
+// input is); the race's part steps the world, copies the body to the node and scrolls the map,
+// after the skier's update. A first lap is recorded and replayed as the ghost of every lap.
+//
+// Race_Lap runs laps two ways side by side, alternating: tiles streamed by the texture cache's
+// background loader (the game's way), and the same lap with every tile texture in the cache all
+// the time (loaded before the start, and again between frames once the map has dropped one).
+// Counters: p50, p99 and max frame time (budget: p99 at most 0.25 ms; streamed p99 at most 1.10 ×
+// preloaded), the main thread's allocations in frames in which no tile entered or left the view
+// and no load was asked for or arrived (target 0; this program counts every operator new of the
+// main thread), the peak tile sprites and texture entries. Race_Restarts: 30 restarts at
+// different points of a lap, each back to the start through the map's reset (a jump), and the
+// peaks over them. Box2D_BareStep: the world step alone, as the raw baseline.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/platform/Director.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/race/Ghost.h"
+#include "game/race/GhostManager.h"
+#include "game/race/PhysicsScale.h"
+#include "game/race/TrackActor.h"
+#include "game/race/TrackMap.h"
+#include "game/state/User.h"
+
+// --- allocation counting ------------------------------------------------------------------
+
+namespace {
+// Allocations of the main thread only: the loader's worker allocates as it decodes, at any time.
+std::atomic<long> g_allocations{0};
+thread_local bool t_counted = false;
+
+[[gnu::noinline]] void* allocate(std::size_t size) noexcept {
+    if (t_counted) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void deallocate(void* p) noexcept {
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    deallocate(p);
+}
+void operator delete[](void* p) noexcept {
+    deallocate(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    deallocate(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    deallocate(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    deallocate(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    deallocate(p);
+}
+
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+using engine::Vec2;
+using game::TrackMap;
+
+constexpr int kCols = 16, kRows = 12;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+const Vec2 kOval(kCols * 160.0f, kRows * 160.0f);  // the centre of the course
+constexpr float kOuterA = 2300, kOuterB = 1650, kInnerA = 1500, kInnerB = 850;
+constexpr float kLineA = 1900, kLineB = 1250;  // the trail's middle
+constexpr int kSegments = 100;                 // per border
+constexpr int kGhostKey = 1;
+constexpr int kMaxLapFrames = 6000;
+
+Vec2 onEllipse(float a, float b, float t) {
+    return Vec2(kOval.x + a * std::cos(t), kOval.y + b * std::sin(t));
+}
+
+Value pointText(Vec2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "{%.1f, %.1f}", p.x, p.y);
+    return Value(text);
+}
+
+// The course's files in a temporary folder, the map record over them, and the game's own
+// res/ for layouts and data. Removed at exit.
+class Course {
+public:
+    Course() {
+        char pattern[] = "/tmp/frostvale-bench-race-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = std::string(pattern) + "/";
+        std::filesystem::create_directories(dir_ + "tiles");
+        for (int k = 0; k < kCols * kRows; ++k) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 320, 320, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 230, 240, static_cast<Uint8>(200 + k % 50), 255));
+            IMG_SavePNG(s, (dir_ + "tiles/map_" + std::to_string(k)).c_str());
+            SDL_FreeSurface(s);
+        }
+        engine::FileUtils& files = engine::FileUtils::i();
+        files.setAssetRoot(FROSTVALE_RES_DIR);
+        files.setSearchPaths({dir_});
+        files.setWritablePath(dir_);
+
+        record_["path"] = Value("tiles/");
+        record_["tiles_size"] = Value("{16, 12}");
+        record_["start_sprite"] = pointText(onEllipse(kLineA, kLineB, 0));
+        ValueVector outer, inner;
+        for (int n = 0; n <= kSegments; ++n) {
+            const float t = kTwoPi * static_cast<float>(n) / kSegments;
+            outer.push_back(pointText(onEllipse(kOuterA, kOuterB, t)));
+            inner.push_back(pointText(onEllipse(kInnerA, kInnerB, t)));
+        }
+        record_["borders"] = Value(ValueVector{Value(outer), Value(inner)});
+        record_["center"] = pointText(onEllipse(kLineA, kLineB, 0));
+        record_["margin_top"] = Value(0);
+        record_["margin_right"] = Value(0);
+        record_["shoot_places"] = Value(ValueVector{pointText(onEllipse(kLineA, kLineB, 3.14f))});
+        record_["route"] = Value(ValueVector{pointText(onEllipse(kLineA, kLineB, 0))});
+        record_["finish_line"] = Value("{{4300, 1900}, {320, 40}}");
+    }
+    ~Course() {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool ok() const { return !dir_.empty(); }
+    const ValueMap& record() const { return record_; }
+
+private:
+    std::string dir_;
+    ValueMap record_;
+};
+
+Course& course() {
+    static Course c;
+    return c;
+}
+
+// The controls' part of a frame: steer toward a point a little ahead on the trail, full push.
+class Pilot : public engine::Node {
+public:
+    game::TrackActor* actor = nullptr;
+    void onEnter() override {
+        engine::Node::onEnter();
+        scheduleUpdate();
+    }
+    void update(float) override {
+        const Vec2 p = actor->getPosition() - kOval;
+        const float t = std::atan2(p.y / kLineB, p.x / kLineA) + 0.35f;
+        const Vec2 d = onEllipse(kLineA, kLineB, t) - actor->getPosition();
+        actor->direction = d / std::max(d.length(), 1.0f);
+        actor->pushAmount = 1;
+    }
+};
+
+// The race's part of a frame, after the skier's update: the world step, bodies to nodes, the
+// map scroll.
+class Stepper : public engine::Node {
+public:
+    b2World* world = nullptr;
+    TrackMap* map = nullptr;
+    void onEnter() override {
+        engine::Node::onEnter();
+        scheduleUpdate();
+    }
+    void update(float) override {
+        world->Step(kStep, 10, 10);
+        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+            auto* node = reinterpret_cast<game::TrackActor*>(b->GetUserData().pointer);
+            if (!node || b->GetType() != b2_dynamicBody) continue;
+            node->setPosition(game::toLayout(b->GetPosition()));
+            node->setRotation(-b->GetAngle() * 57.29577951308232f);
+        }
+        map->setViewPointCenter(map->getActor()->getPosition());
+    }
+};
+
+// Frames run back to back here, 1/60 s of the game in a few microseconds. On a device the main
+// thread waits for the display for the rest of each 16.7 ms, and the loader decodes meanwhile.
+// So between frames, untimed and the same for every lap, the main thread sleeps 1 ms and then
+// gives the loader what is left of the frame's interval (never more). A frame that follows a
+// sleep starts with colder caches, as on a device; laps compared side by side both pay it.
+void idleUntilNextFrame(std::chrono::steady_clock::duration frame) {
+    constexpr std::chrono::milliseconds kSleep(1);
+    std::this_thread::sleep_for(kSleep);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(kStep) - frame - kSleep);
+    if (left.count() > 0) engine::TextureCache::i().waitForAsyncDecodes(left);
+}
+
+struct LapFigures {
+    std::vector<double> frameSeconds;
+    long quietAllocations = 0;  // in frames without a view change or texture arrival
+    int quietFrames = 0;
+    int changeFrames = 0;  // frames in which a tile entered or left the view
+    size_t peakSprites = 0, peakTextures = 0;
+};
+
+// One race scene's worth of the pieces: world, map with skier and ghost, the ghost manager.
+class Race {
+public:
+    explicit Race(bool preload) : preload_(preload) {
+        engine::Director& director = engine::Director::i();
+        world_ = std::make_unique<b2World>(b2Vec2(0, 0));
+        scene_ = engine::Scene::create();
+        map_ = TrackMap::create();
+        if (preload) keepEveryTileLoaded();
+        map_->configure(kGhostKey, course().record(), world_.get());
+        auto* pilot = engine::createAutoreleased<Pilot>();
+        pilot->actor = map_->getActor();
+        auto* stepper = engine::createAutoreleased<Stepper>();
+        stepper->world = world_.get();
+        stepper->map = map_;
+        scene_->addChild(pilot);  // its update comes before the skier's
+        scene_->addChild(map_);
+        scene_->addChild(stepper);
+        director.runWithScene(scene_.get());
+        director.mainLoop(kStep);  // the scene enters
+        game::GhostManager::i()->prepare(map_->getGhost(), map_->getActor());
+        map_->getGhost()->reset();
+        game::GhostManager::i()->run();
+    }
+    ~Race() {
+        game::GhostManager::i()->stop();
+        game::GhostManager::i()->prepare(nullptr, nullptr);
+        engine::Director::i().replaceScene(engine::Scene::create());
+        engine::Director::i().mainLoop(kStep);
+        scene_.reset();
+        engine::AutoreleasePool::i().drain();
+        engine::TextureCache::i().waitForAsyncDecodes(std::chrono::seconds(10));
+        engine::Director::i().mainLoop(kStep);  // late loads find the map gone
+    }
+
+    TrackMap* map() const { return map_; }
+
+    // Frames until the skier has gone once round the oval (or maxFrames).
+    LapFigures lap(int maxFrames = kMaxLapFrames, bool paced = true) {
+        LapFigures f;
+        f.frameSeconds.reserve(static_cast<size_t>(maxFrames));
+        float travelled = 0;
+        float last = angle();
+        for (int n = 0; n < maxFrames && travelled < kTwoPi; ++n) {
+            const auto range = viewRange();
+            const size_t pending = engine::TextureCache::i().getPendingAsyncCount();
+            const long allocs = g_allocations.load(std::memory_order_relaxed);
+            const auto start = std::chrono::steady_clock::now();
+            engine::Director::i().mainLoop(kStep);
+            const auto end = std::chrono::steady_clock::now();
+            const long made = g_allocations.load(std::memory_order_relaxed) - allocs;
+            f.frameSeconds.push_back(std::chrono::duration<double>(end - start).count());
+            const bool viewChanged = viewRange() != range;
+            const bool arrival = engine::TextureCache::i().getPendingAsyncCount() != pending;
+            if (viewChanged) ++f.changeFrames;
+            if (!viewChanged && !arrival) {
+                ++f.quietFrames;
+                f.quietAllocations += made;
+            }
+            if (paced) {
+                idleUntilNextFrame(end - start);
+            } else {
+                engine::TextureCache::i().waitForAsyncDecodes(std::chrono::milliseconds(16));
+            }
+            if (preload_) keepEveryTileLoaded();
+            f.peakSprites = std::max(f.peakSprites, map_->getTileSpriteCount());
+            f.peakTextures = std::max(f.peakTextures, map_->getTileTextureCount());
+            const float now = angle();
+            float d = now - last;
+            if (d < -kTwoPi / 2) d += kTwoPi;
+            if (d > kTwoPi / 2) d -= kTwoPi;
+            travelled += d;
+            last = now;
+        }
+        return f;
+    }
+
+private:
+    // The map drops textures 200 frames after they left its margin; a preloaded lap has them
+    // all the time (loaded again between frames, untimed).
+    void keepEveryTileLoaded() {
+        for (int k = 0; k < kCols * kRows; ++k) {
+            const std::string file = "tiles/map_" + std::to_string(k);
+            if (!engine::TextureCache::i().getTextureForKey(file)) engine::TextureCache::i().addImage(file);
+        }
+    }
+
+    float angle() const {
+        const Vec2 p = map_->getActor()->getPosition() - kOval;
+        return std::atan2(p.y / kLineB, p.x / kLineA);
+    }
+    std::array<int, 4> viewRange() const {
+        const Vec2 p = map_->getPosition();
+        return {map_->getImin(p), map_->getImax(p), map_->getJmin(p), map_->getJmax(p)};
+    }
+
+    bool preload_;
+    std::unique_ptr<b2World> world_;
+    engine::RefPtr<engine::Scene> scene_;
+    TrackMap* map_ = nullptr;  // held by the scene
+};
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i =
+        std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())) - 1));
+    return v[i];
+}
+
+bool setUp(benchmark::State& state) {
+    if (!course().ok()) {
+        state.SkipWithError("cannot make the course's temporary folder");
+        return false;
+    }
+    t_counted = true;
+    delete new int(0);
+    if (!g_allocations.load()) {
+        state.SkipWithError("allocation counting is not active");
+        return false;
+    }
+    static bool recorded = false;
+    if (!recorded) {
+        engine::setLogToStderr(false);
+        engine::Director::i().setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FixedHeight);
+        engine::Director::i().setFrameSize(engine::Size(960, 640));
+        game::User::i()->setGhostPath(kGhostKey, game::GhostPath());
+        Race race(false);  // the first lap becomes every later lap's ghost
+        race.lap();
+        game::User::i()->setGhostPath(kGhostKey, game::GhostManager::i()->getRecording());
+        recorded = true;
+    }
+    return true;
+}
+
+void Race_Lap(benchmark::State& state) {
+    if (!setUp(state)) return;
+    LapFigures streamed, preloaded;
+    auto add = [](LapFigures& into, const LapFigures& f) {
+        into.frameSeconds.insert(into.frameSeconds.end(), f.frameSeconds.begin(), f.frameSeconds.end());
+        into.quietAllocations += f.quietAllocations;
+        into.quietFrames += f.quietFrames;
+        into.changeFrames += f.changeFrames;
+        into.peakSprites = std::max(into.peakSprites, f.peakSprites);
+        into.peakTextures = std::max(into.peakTextures, f.peakTextures);
+    };
+    bool streamFirst = true;
+    for (auto _ : state) {
+        for (bool preload : {!streamFirst, streamFirst}) {
+            Race race(preload);
+            add(preload ? preloaded : streamed, race.lap());
+        }
+        streamFirst = !streamFirst;
+    }
+    const double p99s = percentile(streamed.frameSeconds, 0.99),
+                 p99p = percentile(preloaded.frameSeconds, 0.99);
+    state.counters["p99_streamed_us"] = p99s * 1e6;
+    state.counters["p99_preloaded_us"] = p99p * 1e6;
+    state.counters["p99_ratio"] = p99p > 0 ? p99s / p99p : 0;
+    state.counters["p50_streamed_us"] = percentile(streamed.frameSeconds, 0.5) * 1e6;
+    state.counters["max_streamed_us"] = percentile(streamed.frameSeconds, 1.0) * 1e6;
+    state.counters["max_preloaded_us"] = percentile(preloaded.frameSeconds, 1.0) * 1e6;
+    state.counters["lap_frames"] = static_cast<double>(streamed.frameSeconds.size()) /
+                                   static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["quiet_allocs"] =
+        static_cast<double>(streamed.quietAllocations + preloaded.quietAllocations);
+    state.counters["quiet_frames"] = static_cast<double>(streamed.quietFrames + preloaded.quietFrames);
+    state.counters["view_change_frames"] = static_cast<double>(streamed.changeFrames);
+    state.counters["peak_sprites"] =
+        static_cast<double>(std::max(streamed.peakSprites, preloaded.peakSprites));
+    state.counters["peak_textures"] =
+        static_cast<double>(std::max(streamed.peakTextures, preloaded.peakTextures));
+}
+BENCHMARK(Race_Lap)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+void Race_Restarts(benchmark::State& state) {
+    if (!setUp(state)) return;
+    size_t peakSprites = 0, peakTextures = 0, lastSprites = 0;
+    for (auto _ : state) {
+        Race race(false);
+        const int lapFrames = static_cast<int>(race.lap(kMaxLapFrames, false).frameSeconds.size());
+        for (int r = 1; r <= 30; ++r) {
+            race.map()->reset();
+            game::GhostManager::i()->reset();
+            LapFigures f = race.lap(lapFrames * r / 31, false);
+            peakSprites = std::max(peakSprites, f.peakSprites);
+            peakTextures = std::max(peakTextures, f.peakTextures);
+        }
+        lastSprites = race.map()->getTileSpriteCount();
+    }
+    state.counters["peak_sprites"] = static_cast<double>(peakSprites);
+    state.counters["peak_textures"] = static_cast<double>(peakTextures);
+    state.counters["sprites_at_end"] = static_cast<double>(lastSprites);
+    state.counters["grid_tiles"] = kCols * kRows;
+}
+BENCHMARK(Race_Restarts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The world step alone: the same borders and a skier body moving along the trail.
+void Box2D_BareStep(benchmark::State& state) {
+    if (!setUp(state)) return;
+    b2World world(b2Vec2(0, 0));
+    for (auto [a, b] : {std::pair{kOuterA, kOuterB}, std::pair{kInnerA, kInnerB}}) {
+        b2BodyDef def;
+        b2Body* border = world.CreateBody(&def);
+        for (int n = 0; n < kSegments; ++n) {
+            b2EdgeShape edge;
+            edge.SetTwoSided(game::toMetres(onEllipse(a, b, kTwoPi * n / kSegments)),
+                             game::toMetres(onEllipse(a, b, kTwoPi * (n + 1) / kSegments)));
+            b2FixtureDef fixture;
+            fixture.shape = &edge;
+            border->CreateFixture(&fixture);
+        }
+    }
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = game::toMetres(onEllipse(kLineA, kLineB, 0));
+    b2Body* skier = world.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(game::TrackActor::kBoxHalfWidth, game::TrackActor::kBoxHalfHeight);
+    skier->CreateFixture(&box, 1.0f);
+    b2CircleShape bumper;
+    bumper.m_radius = game::TrackActor::kBumperRadius;
+    skier->CreateFixture(&bumper, 0.0f);
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.002f;
+        const Vec2 ahead = onEllipse(kLineA, kLineB, t + 0.35f) - game::toLayout(skier->GetPosition());
+        skier->SetLinearVelocity(game::toMetres(ahead / std::max(ahead.length(), 1.0f) * 400.0f));
+        world.Step(kStep, 10, 10);
+    }
+}
+BENCHMARK(Box2D_BareStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
