@@ -19,6 +19,13 @@ float contentScale() {
     return scale > 0 ? scale : 1;
 }
 
+// Screen pixels per design unit: the text is rasterised at this scale, so that it is sharp in a
+// large or dense window. Held within bounds so that a freak frame size makes no huge texture.
+float pixelScale() {
+    const float s = std::fabs(Director::i().getDesignToFrameTransform().d);
+    return std::clamp(std::isfinite(s) && s > 0 ? s : 1.0f, 0.25f, 4.0f);
+}
+
 int pixelSizeOf(float fontSize) {
     return std::max(1, static_cast<int>(std::lround(fontSize * contentScale())));
 }
@@ -237,13 +244,45 @@ void Label::relayout() {
                         dimensions_.height > 0 ? dimensions_.height : blockHeight_ / scale));
 }
 
+// The font the lines are rasterised in at k screen pixels per layout pixel: the laid-out size
+// times k, or a pixel or two less where hinting at that size would make a line wider than its
+// laid-out room (so text never reaches out of its area). widths: each line's width in it.
+TTF_Font* Label::rasterFont(float k, std::vector<int>& widths) const {
+    constexpr int kTries = 4;
+    int size = std::max(1, static_cast<int>(std::lround(pixelSize_ * k)));
+    TTF_Font* font = nullptr;
+    for (int attempt = 0; attempt < kTries; ++attempt, --size) {
+        TTF_Font* candidate = FontCache::i().getFont(fontFile_, std::max(1, size));
+        if (!candidate) break;
+        font = candidate;
+        widths.clear();
+        bool fits = true;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            widths.push_back(widthOf(font, lines_[i]));
+            if (widths.back() > std::ceil(lineWidths_[i] * k) + 1) fits = false;
+        }
+        if (fits || size <= 1) break;
+    }
+    return font;
+}
+
 void Label::renderText() {
     dirty_ = false;
     texture_.reset();
-    TTF_Font* font = FontCache::i().getFont(fontFile_, pixelSize_);
-    if (!font || blockWidth_ <= 0 || blockHeight_ <= 0) return;
-    SDL_Surface* block =
-        SDL_CreateRGBSurfaceWithFormat(0, blockWidth_, blockHeight_, 32, SDL_PIXELFORMAT_RGBA32);
+    renderedScale_ = pixelScale();
+    textureWidth_ = textureHeight_ = 0;
+    if (blockWidth_ <= 0 || blockHeight_ <= 0) return;
+    // The lines as laid out (in layout pixels, at the content scale), drawn in the font of the
+    // screen's size: only the raster changes with the window, never the layout.
+    const float k = renderedScale_ / contentScale();
+    std::vector<int> widths;
+    TTF_Font* font = rasterFont(k, widths);
+    if (!font) return;
+    int width = static_cast<int>(std::lround(blockWidth_ * k));
+    for (int w : widths) width = std::max(width, w);
+    const int skip = TTF_FontLineSkip(font);
+    const int height = static_cast<int>(lines_.size() - 1) * skip + TTF_FontHeight(font);
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
     // Transparent white, so that filtering at glyph edges blends towards the glyph colour.
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -254,22 +293,24 @@ void Label::renderText() {
         if (!glyphs) continue;
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);  // copy the coverage as alpha
         int x = 0;
-        if (hAlign_ == TextHAlignment::Center) x = (blockWidth_ - lineWidths_[i]) / 2;
-        if (hAlign_ == TextHAlignment::Right) x = blockWidth_ - lineWidths_[i];
-        SDL_Rect at{x, static_cast<int>(i) * lineSkip_, glyphs->w, glyphs->h};
+        if (hAlign_ == TextHAlignment::Center) x = (width - widths[i]) / 2;
+        if (hAlign_ == TextHAlignment::Right) x = width - widths[i];
+        SDL_Rect at{x, static_cast<int>(i) * skip, glyphs->w, glyphs->h};
         SDL_BlitSurface(glyphs, nullptr, block, &at);
         SDL_FreeSurface(glyphs);
     }
     texture_ = Texture::makeWithSurface(block, "label \"" + text_.substr(0, 32) + "\"");
+    textureWidth_ = width;
+    textureHeight_ = height;
     ++renderCount_;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (lines_.empty() || !renderer.drawsPixels()) return;
-    if (dirty_) renderText();
+    if (dirty_ || pixelScale() != renderedScale_) renderText();
     if (!texture_) return;
-    float scale = contentScale();
-    float w = blockWidth_ / scale, h = blockHeight_ / scale;
+    // One texture pixel on one screen pixel: the quad is the texture's size in design units.
+    float w = textureWidth_ / renderedScale_, h = textureHeight_ / renderedScale_;
     float boxHeight = getContentSize().height;
     float y = boxHeight - h;  // top
     if (vAlign_ == TextVAlignment::Center) y = (boxHeight - h) / 2;

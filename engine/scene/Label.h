@@ -4,7 +4,11 @@
 // (the text area's width, and its height when given, if set). Anchor point (0.5, 0.5).
 // Every setter measures the text at once, so the content size is always current; the pixels
 // are rendered lazily, once per change of text or style, into a texture the label keeps:
-// drawing an unchanged label costs one quad (plus one for the shadow). Without a drawing
+// drawing an unchanged label costs one quad (plus one for the shadow). The layout (lines,
+// content size) is worked out at the design size, the same in every window; the pixels are
+// rasterised at the window's pixel scale (screen pixels per design unit, between 0.25 and 4),
+// so text stays sharp in a large or dense window, and a window that changes its scale renders
+// each label once more at its next draw. Without a drawing
 // renderer nothing is rendered, but sizes are still measured with the real font.
 // Lines break at '\n' and, with a text-area width, between words (a word wider than the area
 // is broken between characters). Fonts come from the FontCache; a missing or unreadable font
@@ -84,6 +88,7 @@ protected:
     void renderText();
     int breakLines(_TTF_Font* font, int wrapWidth);
     _TTF_Font* shrunkFont(_TTF_Font* font, int areaWidth, int areaHeight);
+    _TTF_Font* rasterFont(float k, std::vector<int>& widths) const;
 
     std::string text_;
     std::string fontFile_;
@@ -103,6 +108,8 @@ protected:
     Overflow overflow_ = Overflow::Wrap;
     int pixelSize_ = 0;  // the font's pixel size the lines were laid out in
     bool dirty_ = true;
+    float renderedScale_ = 0;                   // screen pixels per design unit of texture_
+    int textureWidth_ = 0, textureHeight_ = 0;  // texture_'s pixels
     RefPtr<Texture> texture_;
     unsigned renderCount_ = 0;
 };

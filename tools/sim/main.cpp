@@ -1,6 +1,6 @@
 // frostvale-sim: the game headless, driven by a script of commands (docs/driver.md).
 //
-//   frostvale-sim [--home DIR] [--res DIR] [--draw-every-frame] [SCRIPT]
+//   frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--draw-every-frame] [SCRIPT]
 //
 // Reads SCRIPT (or standard input when it is absent or "-"), one command a line, and stops at
 // the first command that fails, naming its line. Log lines and the output of dump, boxes and
@@ -8,6 +8,7 @@
 // Exit status: 0 every command succeeded, 1 a command or the set-up failed, 2 bad arguments.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -20,11 +21,24 @@ namespace {
 void usage(FILE* to) {
     std::fprintf(
         to,
-        "usage: frostvale-sim [--home DIR] [--res DIR] [--draw-every-frame] [SCRIPT]\n"
+        "usage: frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--draw-every-frame] [SCRIPT]\n"
         "  --home DIR          the game's writable folder (default: a fresh temporary folder)\n"
         "  --res DIR           the runtime folder (default: the build's res/)\n"
+        "  --size WxH          the simulated screen in pixels (default 960x640; 64 to 8192 each)\n"
         "  --draw-every-frame  draw every frame, not only the pictures shot asks for (slow)\n"
         "  SCRIPT              commands, one a line (default: standard input); see docs/driver.md\n");
+}
+
+// "WxH" with both sides from 64 to 8192 pixels.
+bool parseSize(const std::string& text, engine::Size& size) {
+    char* end = nullptr;
+    const long w = std::strtol(text.c_str(), &end, 10);
+    if (!end || *end != 'x') return false;
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    size = engine::Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
 }
 
 }  // namespace
@@ -36,6 +50,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--home" || arg == "--res") && i + 1 < argc) {
             (arg == "--home" ? options.home : options.res) = argv[++i];
+        } else if (arg == "--size" && i + 1 < argc) {
+            if (!parseSize(argv[++i], options.frame)) {
+                std::fprintf(stderr, "frostvale-sim: --size wants WxH, 64 to 8192 pixels each\n");
+                return 2;
+            }
         } else if (arg == "--draw-every-frame") {
             options.drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
