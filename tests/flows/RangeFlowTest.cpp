@@ -1,7 +1,8 @@
-// Shooting practice, the whole way, through the headless driver: from the main menu's
+// The range the whole way, through the headless driver: shooting practice from the main menu's
 // "Пристрелка" through the tip, a series of five shots with the breath held, the series'
-// overlay, a restart and the way back; the scripted player's hit rates; the same script giving
-// the same series on every run.
+// overlay, a restart and the way back; a race stage's coins, penalties, the way back to the race
+// and quitting from its pause; the scripted player's hit rates; the same script giving the same
+// series on every run.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/System.h"
 #include "engine/scene/Node.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/race/TrackScene.h"
 #include "game/screens/main/MainScene.h"
 #include "game/shoot/ShootBullets.h"
 #include "game/shoot/ShootScene.h"
@@ -160,6 +163,59 @@ TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
     EXPECT_EQ(game::Game::i()->state, game::Game::Finish);
     EXPECT_EQ(range(), nullptr);
     EXPECT_EQ(game::Navigator::i()->size(), 1u);
+}
+
+TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsToTheMenu) {
+    ASSERT_EQ(run("frames 30\n"
+                  "tap nodeCenter/butTraining\n"
+                  "frames 30\n"
+                  "tap butGo\n"
+                  "frames 300\n"),  // the countdown: Go at 3 s
+              0)
+        << driver_->error();
+    auto* race = dynamic_cast<game::TrackScene*>(game::Navigator::i()->top());
+    ASSERT_NE(race, nullptr);
+    game::Game& game = *game::Game::i();
+    ASSERT_EQ(game.state, game::Game::Play);
+
+    // The skier reaches a range (here at once: the race's own check sends it the same way).
+    race->trigShoot();
+    driver_->runFrames(2);
+    ASSERT_NE(range(), nullptr);
+    EXPECT_FALSE(range()->isPractice());
+    EXPECT_EQ(game.part, game::Game::Shoot);
+    const int coins = game.coins;
+    const int64_t start = game.startTime;
+    // Three aimed shots (hits unless the wind is strong), then two at targets already down.
+    ASSERT_EQ(
+        run("shoot 0\nshoot 1\nshoot 2\nshoot 0\nshoot 1\nframes 160\nexpect-log RESTRAIN SCENE INIT\n"), 0)
+        << driver_->error();
+    const int hits = range()->targets()->result.hitsCnt;
+    EXPECT_LE(hits, 3);
+    if (range()->wind() != -2 && range()->wind() != 2) EXPECT_EQ(hits, 3);
+    EXPECT_EQ(game.state, game::Game::Pause);
+    EXPECT_EQ(game.coins, coins + game::ShootTargets::coinsFor(hits));
+    EXPECT_EQ(start - game.startTime, (5 - hits) * 12 * kSecond);
+    EXPECT_EQ(game.shootResults.back(), hits);
+    EXPECT_EQ(shown("nodePane/txtCoinsVal"), std::to_string(game::ShootTargets::coinsFor(hits)));
+    EXPECT_FALSE(driver_->findNode("nodePane/butRestart")->isVisible());
+
+    ASSERT_EQ(run("tap nodePane/butResume\nexpect-log finish -> Resume\nframes 2\n"), 0) << driver_->error();
+    EXPECT_EQ(game::Navigator::i()->top(), race);
+    EXPECT_EQ(range(), nullptr);
+    EXPECT_EQ(game.state, game::Game::Play);
+    EXPECT_EQ(game.part, game::Game::Track);
+    const int64_t racing = engine::sys::nowNanos() - game.startTime;
+    driver_->runFrames(60);
+    EXPECT_EQ(engine::sys::nowNanos() - game.startTime, racing + kSecond);  // the race clock runs on
+
+    // The next range: quit from its pause overlay aborts the race and goes back to the menu.
+    race->trigShoot();
+    ASSERT_EQ(run("frames 2\ntap butPause\ntap nodePane/butQuit\nexpect-log pause -> quit\nframes 30\n"), 0)
+        << driver_->error();
+    EXPECT_EQ(game.state, game::Game::Abort);
+    EXPECT_EQ(game::Navigator::i()->size(), 1u);
+    EXPECT_NE(dynamic_cast<game::MainScene*>(game::Navigator::i()->top()), nullptr);
 }
 
 TEST_F(RangeFlowTest, TheScriptedPlayerHitsInCalmAndLightWindAndIsBlownOffByStrongWind) {
