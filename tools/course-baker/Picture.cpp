@@ -174,10 +174,6 @@ private:
     double height_;
 };
 
-/// Degrees on the picture (clockwise, y down) of a layout direction, measured from "up".
-double pictureAngle(Vec direction) {
-    return std::atan2(direction.x, direction.y) * 180 / M_PI;
-}
 
 std::vector<Vec> offsetLine(const Course& c, size_t from, size_t count, double side, double extra) {
     std::vector<Vec> out;
@@ -299,8 +295,11 @@ void writeFurniture(Svg& svg, const Course& c) {
         for (double side : {-1.0, 1.0}) writeFence(svg, c, indexAt(c, r.s - 280), lane, side, 30);
         double side = r.side == Side::Right ? 1 : -1;
         Vec deck = r.place + r.normal * (side * (kRangeLaneWidth / 2 + 130));
-        // The deck's banner edge faces away from the lane.
-        svg.use("shoot_place", deck, {256, 176}, 256, pictureAngle(r.normal * side));
+        // The deck lies along the lane, upright beside a level lane (its numbers read) and
+        // turned a quarter beside a steep one, its banner edge away from the lane.
+        Vec out = r.normal * side;
+        double turn = std::fabs(r.tangent.x) >= std::fabs(r.tangent.y) ? 0 : (out.x > 0 ? 90 : -90);
+        svg.use("shoot_place", deck, {256, 176}, 256, turn);
     }
     // Flags on the outside of the turns, red and blue in turn.
     const size_t n = c.samples.size();

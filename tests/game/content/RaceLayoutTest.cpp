@@ -2,11 +2,12 @@
 // the code looks up is there, under the parent the code looks in, of the class the code
 // expects; every animation the code plays is in the file's timeline; the timelines that run
 // on a node of another layout (the force control, the wind flag) find their nodes there; and
-// every file loads through the engine's loader.
+// every file loads through the engine's loader with the game's own readers, without an error,
+// into the game's widgets.
 //
-// The names are read from the files as written (class and name attributes), so the check
-// does not depend on which game readers are registered. A class a game widget brings its
-// own reader for is written as the widget's class name ("TrackMap" for "TrackMapReader").
+// The names are read from the files as written (class and name attributes), so that a missing
+// name is reported by its path. A class a game widget brings its own reader for is written as
+// the widget's class name ("TrackMap" for "TrackMapReader").
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,29 @@
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"  // game/race/TrackMap.h keeps sprites by RefPtr
+#include "game/race/Ghost.h"
+#include "game/race/PausePane.h"
+#include "game/race/TrackActor.h"
+#include "game/race/TrackBonus.h"
+#include "game/race/TrackCoins.h"
+#include "game/race/TrackEndur.h"
+#include "game/race/TrackForceCtrl.h"
+#include "game/race/TrackLoop.h"
+#include "game/race/TrackMap.h"
+#include "game/race/TrackStart.h"
+#include "game/race/TrackTimer.h"
+#include "game/screens/results/RestrainPane.h"
+#include "game/screens/results/ResultPane.h"
+#include "game/screens/settings/SettingsPane.h"
+#include "game/screens/settings/TipPane.h"
+#include "game/shoot/ShootBreath.h"
+#include "game/shoot/ShootBullets.h"
+#include "game/shoot/ShootFireCtrl.h"
+#include "game/shoot/ShootFlag.h"
+#include "game/shoot/ShootGun.h"
+#include "game/shoot/ShootJoystick.h"
+#include "game/shoot/ShootTargets.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -347,16 +371,54 @@ TEST_F(RaceLayout, JoystickKnobsRestAtTheOrigin) {
     }
 }
 
-TEST_F(RaceLayout, EveryFileLoadsWithItsTimeline) {
+// Every layout through the game's own readers: no reader missing, no bad attribute, and the
+// widgets the code casts to are the game's classes.
+TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
+    game::TrackMapReader::registerReader();
+    game::TrackCoinsReader::registerReader();
+    game::TrackEndurReader::registerReader();
+    game::TrackTimerReader::registerReader();
+    game::TrackLoopReader::registerReader();
+    game::TrackForceCtrlReader::registerReader();
+    game::TrackStartReader::registerReader();
+    game::TrackActorReader::registerReader();
+    game::GhostReader::registerReader();
+    game::TrackBonusReader::registerReader();
+    game::PausePaneReader::registerReader();
+    game::ShootJoystickReader::registerReader();
+    game::ShootTargetsReader::registerReader();
+    game::ShootGunReader::registerReader();
+    game::ShootBulletsReader::registerReader();
+    game::ShootFireCtrlReader::registerReader();
+    game::ShootFlagReader::registerReader();
+    game::ShootBreathReader::registerReader();
+    game::RestrainPaneReader::registerReader();
+    game::ResultPaneReader::registerReader();
+    engine::LayoutLoader::i().registerReaderObject(
+        "TipPaneReader", [] { return static_cast<engine::NodeReader*>(game::TipPaneReader::i()); });
+    engine::LayoutLoader::i().registerReaderObject(
+        "SettingsPaneReader", [] { return static_cast<engine::NodeReader*>(game::SettingsPaneReader::i()); });
     std::vector<std::string> files;
     for (const LayoutContract& c : contracts()) files.push_back(c.file);
     for (size_t i = 0; i < characterCount(); ++i)
         files.push_back("csd/Track/TrackActor" + std::to_string(i) + ".csb");
     for (const std::string& file : files) {
-        engine::Node* root = engine::LayoutLoader::i().createNode(file);
-        EXPECT_NE(root, nullptr) << file;
+        EXPECT_NE(engine::LayoutLoader::i().createNode(file), nullptr) << file;
         EXPECT_NE(engine::LayoutLoader::i().createTimeline(file), nullptr) << file;
     }
+    for (const std::string& line : run_.log().lines())
+        EXPECT_EQ(line.find("[EE]"), std::string::npos) << line;
+    engine::Node* race = engine::LayoutLoader::i().createNode("csd/Track/TrackScene.csb");
+    ASSERT_NE(race, nullptr);
+    EXPECT_NE(dynamic_cast<game::TrackMap*>(race->getChildByName("map")), nullptr);
+    EXPECT_NE(dynamic_cast<game::TrackForceCtrl*>(race->getChildByName("nodeForceCtrl")), nullptr);
+    EXPECT_NE(dynamic_cast<game::ShootJoystick*>(race->getChildByName("nodeJoystick")), nullptr);
+    EXPECT_NE(
+        dynamic_cast<game::TrackActor*>(engine::LayoutLoader::i().createNode("csd/Track/TrackActor0.csb")),
+        nullptr);
+    EXPECT_NE(dynamic_cast<game::TrackBonus*>(
+                  engine::LayoutLoader::i().createNode("csd/Track/Bonus/TrackBonus2.csb")),
+              nullptr);
 }
 
 }  // namespace
