@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
+#include "game/input/Controls.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
 #include "tests/support/TempDir.h"
@@ -18,7 +20,10 @@ namespace {
 
 class KeysFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(); }
+    /// A fresh game (the driver before it goes first: one at a time).
+    void start() {
+        driver_.reset();
         sim::Driver::Options options;
         options.home = home_.path();
         options.echoLog = false;
@@ -35,6 +40,16 @@ protected:
     /// A press and a release, a frame each (the way a finger taps).
     static std::string key(const std::string& name) {
         return "keydown " + name + "\nframes 1\nkeyup " + name + "\nframes 1\n";
+    }
+    /// Moves the menu focus down with `step` (a key or a pad button command) until it is on the
+    /// button of that name; false when it never gets there.
+    bool focusDownTo(const std::string& name, const std::string& step) {
+        for (int press = 0; press < 8; ++press) {
+            const engine::ui::Widget* focused = game::Controls::i()->focus().focused();
+            if (focused && focused->getName() == name) return true;
+            if (!run(step)) return false;
+        }
+        return false;
     }
     static std::string button(const std::string& name) {
         return "padbutton " + name + " 1\nframes 1\npadbutton " + name + " 0\nframes 1\n";
@@ -62,12 +77,13 @@ protected:
     std::unique_ptr<sim::Driver> driver_;
 };
 
-// From the menu to the range: the first key shows the focus on the training button (the first
-// button of the menu that leads somewhere), the second moves it down to the practice button,
-// the third presses it, the tip takes the fourth.
+// From the menu to the range: down the menu to the practice button (the first key only shows
+// the focus), Return presses it, the tip takes the next Return (its first button has the focus).
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
-                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n"));
+    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
+    ASSERT_TRUE(
+        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(shown("nodeFireCtrl"));
     EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race) << "the range plays the race's loop";
     std::string series;
@@ -82,8 +98,10 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
 }
 
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
-    ASSERT_TRUE(run("frames 30\n" + button("dpdown") + button("dpdown") + button("a") + "frames 20\n" +
-                    button("a") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n"));
+    ASSERT_TRUE(focusDownTo("butFireadj", button("dpdown")));
+    ASSERT_TRUE(
+        run(button("a") + "frames 20\n" + button("a") + "frames 40\nexpect-log push : <ShootScene\n"));
     std::string series;
     for (int shot = 0; shot < 5; ++shot) {
         series += "pad leftx 0.5\nframes 10\npad leftx 0\n" + button("a") + "frames 80\n";
@@ -93,9 +111,57 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
     EXPECT_TRUE(classShown("RestrainScene"));
 }
 
+// A training race with keys only and with a gamepad only: down the menu to the training button,
+// through the tip, the countdown, the autopilot steering with the arrow keys (or the left stick)
+// to the first range, and a series fired with Space (or A) to its result overlay.
+TEST_F(KeysFlowTest, ATrainingRaceReachesItsFirstRangeAndShootsItsSeriesWithKeysOrAPad) {
+    struct Way {
+        const char* name;
+        std::string down, press, fire;
+        const char* autopilot;
+    };
+    const Way ways[] = {
+        {"keys", key("Down"), key("Return"), key("Space"), "autopilot keys\n"},
+        {"pad", button("dpdown"), button("a"), button("a"), "autopilot pad\n"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        start();
+        ASSERT_TRUE(run("frames 30\n"));
+        ASSERT_TRUE(focusDownTo("butTraining", way.down));
+        ASSERT_TRUE(
+            run(way.press + "frames 20\n" + way.press + "frames 30\nexpect-log push : <TrackScene\n"));
+        ASSERT_TRUE(run("frames 200\n"));
+        ASSERT_EQ(game::Game::i()->state, game::Game::State::Play);
+        EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race);
+        ASSERT_TRUE(run(std::string(way.autopilot) + "wait nodeFireCtrl 7200\nautopilot off\nframes 30\n"));
+        EXPECT_EQ(game::Game::i()->part, game::Game::Part::Shoot);
+        std::string series;
+        for (int shot = 0; shot < 5; ++shot) series += way.fire + "frames 80\n";
+        ASSERT_TRUE(run(series + "frames 200\n"));
+        EXPECT_EQ(game::Game::i()->shootResults.size(), 1u) << "the first stage's series";
+        EXPECT_TRUE(classShown("RestrainScene"));
+    }
+}
+
+TEST_F(KeysFlowTest, EscapeOnTheRacePausesAndEscapeAgainResumes) {
+    ASSERT_TRUE(run("frames 30\n"));
+    ASSERT_TRUE(focusDownTo("butTraining", key("Down")));
+    ASSERT_TRUE(run(key("Return") + "frames 20\n" + key("Return") + "frames 230\n"));
+    ASSERT_EQ(game::Game::i()->state, game::Game::State::Play);
+    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+    EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
+    EXPECT_TRUE(classShown("PauseScene"));
+    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+    EXPECT_EQ(game::Game::i()->state, game::Game::State::Play);
+    EXPECT_FALSE(classShown("PauseScene"));
+}
+
 TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
-                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n"));
+    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
+    ASSERT_TRUE(
+        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
     EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
     EXPECT_TRUE(classShown("PauseScene"));
@@ -107,8 +173,10 @@ TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
 }
 
 TEST_F(KeysFlowTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
-    ASSERT_TRUE(run("frames 30\n" + key("Down") + key("Down") + key("Return") + "frames 20\n" +
-                    key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_TRUE(run("frames 30\n"));
+    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
+    ASSERT_TRUE(
+        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
     engine::Node* knob = driver_->findNode("nodeJoystick/sprCtrl");
     ASSERT_NE(knob, nullptr);
     const engine::Vec2 home = knob->getPosition();

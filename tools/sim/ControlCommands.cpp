@@ -65,6 +65,28 @@ bool padButtonCommand(const std::vector<std::string>& args, std::string& error) 
 
 }  // namespace
 
+void steerWith(SteerBy by, engine::Vec2 direction) {
+    engine::ControlInput& input = engine::ControlInput::i();
+    const float length = direction.length();
+    const engine::Vec2 unit = length > 0 ? direction / length : engine::Vec2();
+    if (by == SteerBy::Pad) {
+        input.padAxis(kDriverPad, engine::PadAxis::LeftX, unit.x);
+        input.padAxis(kDriverPad, engine::PadAxis::LeftY, -unit.y);
+        return;
+    }
+    if (by != SteerBy::Keys) return;
+    // Eight sectors of 45 degrees: a key counts where its axis is more than sin(22.5°) of it.
+    constexpr float kSector = 0.3827f;
+    const std::pair<engine::Key, bool> keys[] = {{engine::Key::Right, unit.x > kSector},
+                                                 {engine::Key::Left, unit.x < -kSector},
+                                                 {engine::Key::Up, unit.y > kSector},
+                                                 {engine::Key::Down, unit.y < -kSector}};
+    for (const auto& [key, wanted] : keys) {
+        if (wanted && !input.isKeyDown(key)) input.keyDown(key);
+        if (!wanted && input.isKeyDown(key)) input.keyUp(key);
+    }
+}
+
 bool runControlCommand(const std::string& name, const std::string& rest, bool& handled, std::string& error) {
     handled = true;
     if (name == "keydown" || name == "keyup") return keyCommand(name, rest, error);

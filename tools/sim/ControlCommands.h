@@ -13,10 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace sim {
 
 /// The pad id the driver's commands use.
 constexpr int kDriverPad = 0;
+
+/// How the autopilot steers: fingers on the joystick, the arrow keys, or the pad's left stick.
+enum class SteerBy { Touch, Keys, Pad };
+
+/// Steers with keys or the driver's pad as a player would: Keys holds the arrow keys nearest to
+/// the direction (eight directions, full push), Pad puts the left stick at the direction (y up
+/// on the screen, so the stick's y is its negation). A zero direction lets go. Touch does
+/// nothing here.
+void steerWith(SteerBy by, engine::Vec2 direction);
 
 /// Runs one of the commands above. False when `name` is not one of them (handled = false) or
 /// its arguments are wrong (handled = true, error says why).

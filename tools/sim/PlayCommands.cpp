@@ -82,8 +82,12 @@ std::optional<bool> PlayCommands::run(const std::string& name, const std::vector
         return stickRelease();
     }
     if (name == "autopilot") {
-        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return usage("autopilot on|off");
-        setAutopilot(args[0] == "on");
+        const std::string mode = args.size() == 1 ? args[0] : "";
+        if (mode != "on" && mode != "off" && mode != "keys" && mode != "pad")
+            return usage("autopilot on|off|keys|pad");
+        setAutopilot(mode != "off", mode == "keys"  ? SteerBy::Keys
+                                    : mode == "pad" ? SteerBy::Pad
+                                                    : SteerBy::Touch);
         return true;
     }
     if (name == "hold" || name == "release") {
@@ -195,8 +199,10 @@ game::TrackScene* shownRace() {
 
 }  // namespace
 
-void PlayCommands::setAutopilot(bool on) {
+void PlayCommands::setAutopilot(bool on, SteerBy by) {
+    if (steerBy_ != SteerBy::Touch) steerWith(steerBy_, {});  // lets go of what it held
     autopilot_ = on;
+    steerBy_ = by;
     routeOf_ = nullptr;
     if (!on && stickHeld_) (void)stickRelease();
 }
@@ -240,11 +246,16 @@ void PlayCommands::steer() {
     const std::optional<Vec2> target = autopilotTarget(race);
     if (!target) {
         if (stickHeld_) (void)stickRelease();  // at a range, paused, finished: the script plays
+        steerWith(steerBy_, {});
         return;
     }
     const Vec2 d = *target - race->getMap()->getActor()->getPosition();
     const float length = d.length();
     if (length <= 0) return;
+    if (steerBy_ != SteerBy::Touch) {
+        steerWith(steerBy_, d);
+        return;
+    }
     (void)stick(d * (game::ShootJoystick::_kCtrlMagn / length));
 }
 

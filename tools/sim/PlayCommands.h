@@ -9,6 +9,7 @@
 //   hold PATH             keep a touch down at the centre of a node
 //   release PATH          lift that touch
 //   autopilot on|off      every frame, steer the skier along the course's route at full push
+//   autopilot keys|pad    the same with the arrow keys or the driver's pad (ControlCommands.h)
 //
 // Everything goes through real touches (engine::TouchInput), delivered at the start of the
 // next frame as a finger's would be. Main thread only; owned by the Driver.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "tools/sim/ControlCommands.h"
 
 namespace game {
 class ShootJoystick;
@@ -56,7 +58,7 @@ public:
     [[nodiscard]] bool stickRelease();
     [[nodiscard]] bool hold(const std::string& path);
     [[nodiscard]] bool release(const std::string& path);
-    void setAutopilot(bool on);
+    void setAutopilot(bool on, SteerBy by = SteerBy::Touch);
     bool autopilot() const { return autopilot_; }
     /// Where the autopilot steers the skier of this race to now (course coordinates), or nothing
     /// when it lets go (no race on the screen, not in Play, at a range).
@@ -78,6 +80,7 @@ private:
     std::map<std::string, std::pair<int, engine::Vec2>> holds_;
     // The autopilot: on or off, the race whose route it read (compared only) and the route.
     bool autopilot_ = false;
+    SteerBy steerBy_ = SteerBy::Touch;
     const game::TrackScene* routeOf_ = nullptr;
     std::vector<engine::Vec2> route_;
 };
