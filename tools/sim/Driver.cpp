@@ -1,6 +1,7 @@
 #include "tools/sim/Driver.h"
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +56,12 @@ using engine::Director;
 using engine::Vec2;
 
 constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t threadCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec;
+}
 constexpr int kMaxFrames = 10'000'000;
 
 }  // namespace
@@ -190,10 +197,12 @@ void Driver::runFrames(int n) {
         const int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
         ++frames_;
         play_->beforeFrame();
+        const int64_t cpuBefore = frameMeter_ ? threadCpuNanos() : 0;
         clock_.advance(step);
         // A stopped application (in the background) draws nothing, but its time still passes.
         Director& director = Director::i();
         if (director.isAnimating()) director.mainLoop(static_cast<float>(kFrameSeconds));
+        if (frameMeter_) frameMeter_(static_cast<double>(threadCpuNanos() - cpuBefore) * 1e-9);
     }
 }
 

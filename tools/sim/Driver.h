@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -142,6 +143,10 @@ public:
     /// with a Mersenne twister while it lives) from the seed: the same seed, the same draws.
     void seedRandom(uint32_t seed);
     int frames() const { return frames_; }
+    /// Told, after every frame the driver runs, the CPU time of this thread that the frame took
+    /// (the clock's step with the turns of the workers that follow it, and the director's
+    /// frame), in seconds. For benchmarks; empty (the default) measures nothing.
+    void setFrameMeter(std::function<void(double cpuSeconds)> meter) { frameMeter_ = std::move(meter); }
     /// The commands for playing a race (wait, game, stick, hold, autopilot: PlayCommands.h).
     PlayCommands& play() { return *play_; }
     /// The writable folder in use (ends with '/').
@@ -176,6 +181,7 @@ private:
     unsigned nextAlert_ = 1;
     std::unique_ptr<PlayCommands> play_;
     bool failed_ = false;  // the result of the last play command
+    std::function<void(double)> frameMeter_;
 };
 
 }  // namespace sim
