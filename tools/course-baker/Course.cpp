@@ -102,6 +102,12 @@ bool readLine(const std::string& keyword, std::istringstream& in, CourseSource& 
         c.ranges.push_back({{x, y}, side == "left" ? Side::Left : Side::Right});
         return true;
     }
+    if (keyword == "island") {
+        if (!readNumbers(in, n, 3, 3) || n[2] < 50 || n[2] > 200)
+            return fail(error, where, "island needs x, y and a radius from 50 to 200");
+        c.islands.push_back({{n[0], n[1]}, n[2]});
+        return true;
+    }
     if (keyword == "coins") {
         if (!readNumbers(in, n, 3, 4) || n[2] < 1 || n[2] > 20 || n[2] != std::floor(n[2]))
             return fail(error, where, "coins needs x, y, a count from 1 to 20 and optionally an offset");
@@ -345,6 +351,29 @@ std::optional<Course> buildCourse(const CourseSource& source, std::string* error
         c.rightEdge.push_back(s.at + s.normal * (s.width / 2));
     }
     if (!checkTurns(c, error) || !checkClearance(c, error) || !checkOnGrid(c, error)) return std::nullopt;
+
+    for (const IslandSpec& spec : source.islands) {
+        Island island{spec.at, spec.radius, {}};
+        constexpr int kCorners = 20;
+        for (int i = 0; i < kCorners; ++i) {
+            double a = 2 * M_PI * i / kCorners;  // anticlockwise
+            double wobble = 1 + 0.08 * std::sin(3 * a + spec.at.x) + 0.05 * std::cos(5 * a + spec.at.y);
+            island.outline.push_back(spec.at + Vec{std::cos(a), std::sin(a)} * (spec.radius * wobble));
+        }
+        const Sample& centre = c.samples[nearestSample(c, spec.at)];
+        if (length(centre.at - spec.at) < spec.radius * 1.13 + 60) {
+            *error = source.file + ": the island at " + at(spec.at) + " stands on the trail's centre line";
+            return std::nullopt;
+        }
+        for (Vec p : island.outline) {
+            const Sample& s = c.samples[nearestSample(c, p)];
+            if (length(p - s.at) > s.width / 2 - 30) {
+                *error = source.file + ": the island at " + at(spec.at) + " does not lie inside the trail";
+                return std::nullopt;
+            }
+        }
+        c.islands.push_back(std::move(island));
+    }
 
     c.finishCentre = first.at;
     c.finishWidth = first.width + 80;  // into the banks, so that no skier slips past it

@@ -44,6 +44,11 @@ struct RangeSpec {
     Side side = Side::Right;
 };
 
+struct IslandSpec {
+    Vec at;
+    double radius = 0;
+};
+
 struct CoinsSpec {
     Vec near;
     int count = 0;
@@ -62,6 +67,7 @@ struct CourseSource {
     std::vector<ControlPoint> points;
     std::vector<RangeSpec> ranges;
     std::vector<CoinsSpec> coins;
+    std::vector<IslandSpec> islands;
 };
 
 /// Reads a source file. On failure, nothing and `error` says "file:line: what".
@@ -87,6 +93,14 @@ struct Coin {
     Vec at;
 };
 
+/// A clump of trees on a bank in a wide part of the trail, skied round; its outline runs
+/// anticlockwise, so the trail lies to the right of it as of the edges.
+struct Island {
+    Vec at;
+    double radius = 0;
+    std::vector<Vec> outline;
+};
+
 struct Course {
     CourseSource source;
     double step = 0;                       // arc length between samples
@@ -95,6 +109,7 @@ struct Course {
     std::vector<Vec> leftEdge, rightEdge;  // one per sample, in skiing order
     std::vector<Range> ranges;
     std::vector<Coin> coins;
+    std::vector<Island> islands;
     Vec start;  // the skier's start, before the line
     Vec finishCentre;
     double finishWidth = 0, finishHeight = 0;
@@ -104,7 +119,8 @@ struct Course {
 
 /// Samples the centre line and derives everything else; checks that the course can be skied
 /// (no edge folds in a turn, no two parts of the trail touch, the trail stays on the grid,
-/// the finish line crosses a straight running up or down, the ranges lie on the trail). On
+/// the finish line crosses a straight running up or down, the ranges lie on the trail, the
+/// islands lie inside the trail and off its centre line). On
 /// failure, nothing and `error` says what and where.
 std::optional<Course> buildCourse(const CourseSource& source, std::string* error);
 

@@ -174,7 +174,6 @@ private:
     double height_;
 };
 
-
 std::vector<Vec> offsetLine(const Course& c, size_t from, size_t count, double side, double extra) {
     std::vector<Vec> out;
     const size_t n = c.samples.size();
@@ -261,6 +260,14 @@ void writeTrail(Svg& svg, const Course& c) {
         svg.out << "<path d=\"" << svg.path(*edge, true)
                 << "\" fill=\"none\" stroke=\"#D5E3EE\" stroke-width=\"4\"/>\n";
     }
+    // Islands: a snow bank with a lit crest, trees on it (drawn with the wood).
+    for (const Island& island : c.islands) {
+        std::string d = svg.path(island.outline, true);
+        svg.out << "<path d=\"" << d << "\" fill=\"#D9E7F1\" stroke=\"#D9E7F1\" stroke-width=\"52\""
+                << " stroke-linejoin=\"round\"/>\n<path d=\"" << d << "\" fill=\"#F3F8FC\" stroke=\"#FFFFFF\""
+                << " stroke-width=\"9\" stroke-linejoin=\"round\"/>\n<path d=\"" << d
+                << "\" fill=\"none\" stroke=\"#D5E3EE\" stroke-width=\"4\"/>\n";
+    }
     // The start/finish line: a checked band across the trail.
     svg.out << "<rect x=\"" << c.finishCentre.x - c.finishWidth / 2 + 40 << "\" y=\""
             << svg.Y(c.finishCentre) - 12 << "\" width=\"" << c.finishWidth - 80
@@ -341,6 +348,15 @@ void writeTrees(Svg& svg, const Course& c) {
             }
             if (nearFurniture) continue;
             trees.push_back({p, size, unit(hash(h, 9, seed)) < 0.35});
+        }
+    }
+    for (const Island& island : c.islands) {
+        const int count = static_cast<int>(island.radius / 28);
+        for (int i = 0; i < count; ++i) {
+            uint32_t h = hash(static_cast<uint32_t>(i), static_cast<uint32_t>(island.at.x), seed);
+            double a = 2 * M_PI * unit(h), r = (island.radius - 35) * std::sqrt(unit(h >> 8));
+            trees.push_back(
+                {island.at + Vec{std::cos(a), std::sin(a)} * r, 70 + unit(h >> 4) * 40, i % 3 == 0});
         }
     }
     // Lower trees are drawn last, so crowns overlap as seen from above with the light in front.

@@ -82,8 +82,16 @@ ValueMap mapRecord(const Course& c) {
     map["margin_top"] = Value(c.source.marginTop);
     map["margin_right"] = Value(c.source.marginRight);
     // The trail lies to the right of every chain: Box2D's chains collide on their right side
-    // only, so the left edge runs with the skier and the right edge against.
-    map["borders"] = Value(ValueVector{Value(chain(c.leftEdge, false)), Value(chain(c.rightEdge, true))});
+    // only, so the left edge runs with the skier, the right edge against, and the islands'
+    // outlines anticlockwise.
+    ValueVector borders{Value(chain(c.leftEdge, false)), Value(chain(c.rightEdge, true))};
+    for (const auto& island : c.islands) {
+        ValueVector outline;
+        for (Vec p : island.outline) outline.emplace_back(point(p));
+        outline.emplace_back(point(island.outline.front()));
+        borders.emplace_back(std::move(outline));
+    }
+    map["borders"] = Value(std::move(borders));
     ValueVector places, route, bonuses;
     for (const auto& r : c.ranges) places.emplace_back(point(r.place));
     for (size_t k = 0; k < c.samples.size(); k += 16) route.emplace_back(point(c.samples[k].at));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/base/Plist.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutPass.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"  // game/race/TrackMap.h keeps sprites by RefPtr
 #include "game/race/Ghost.h"
@@ -358,6 +360,74 @@ TEST_F(RaceLayout, ForeignTimelinesFindTheirNodes) {
     pugi::xml_node rangeRoot = rootOf(range, "csd/Shoot/ShootScene.csb");
     ASSERT_TRUE(rangeRoot);
     expectTracksResolveIn("csd/Shoot/ShootFlag.csb", at(rangeRoot, "nodeFlag"), "ShootScene.csb's nodeFlag");
+}
+
+// The controls of the race and the range stay on the screen and apart, from a 4:3 tablet to a
+// 19.5:9 phone. A widget without a size of its own counts with the area it is touched in (the
+// force control's circle of 100) or drawn over (the thumb stick's ring).
+TEST_F(RaceLayout, ControlsFitAndKeepApartFromTabletToLongPhone) {
+    struct Control {
+        const char* path;
+        float halfWidth, halfHeight;  // 0: the node's own bounding box
+    };
+    const std::vector<std::pair<std::string, std::vector<Control>>> screens = {
+        {"csd/Track/TrackScene.csb",
+         {{"butPause", 0, 0},
+          {"nodeTimer", 0, 0},
+          {"nodeCoins", 0, 0},
+          {"nodeLoop", 0, 0},
+          {"nodeEndur", 0, 0},
+          {"nodeJoystick", 90, 90},
+          {"nodeForceCtrl", 100, 100}}},
+        {"csd/Shoot/ShootScene.csb",
+         {{"butPause", 0, 0},
+          {"nodeCenterTop", 0, 0},
+          {"nodeBullets", 0, 0},
+          {"nodeJoystick", 90, 90},
+          {"nodeFireCtrl/sprFireNorm", 0, 0},
+          {"nodeFireCtrl/sprBreathNorm", 0, 0}}},
+    };
+    for (const auto& [file, controls] : screens) {
+        for (float width : {853.0f, 960.0f, 1387.0f}) {
+            engine::Node* root = engine::LayoutLoader::i().createNode(file);
+            ASSERT_NE(root, nullptr) << file;
+            root->setContentSize(engine::Size(width, 640));
+            engine::doLayout(root);
+            std::vector<std::pair<std::string, engine::Rect>> boxes;
+            for (const Control& c : controls) {
+                engine::Node* n = root;
+                std::string path = c.path;
+                for (size_t b = 0, e = 0; n && b <= path.size(); b = e + 1) {
+                    e = std::min(path.find('/', b), path.size());
+                    n = n->getChildByName(path.substr(b, e - b));
+                }
+                ASSERT_NE(n, nullptr) << file << " " << c.path;
+                engine::Rect box = n->getBoundingBox();
+                engine::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
+                engine::Vec2 z = n->getParent()->convertToWorldSpace(
+                    engine::Vec2(box.origin.x + box.size.width, box.origin.y + box.size.height));
+                if (c.halfWidth > 0) {
+                    engine::Vec2 at = n->getParent()->convertToWorldSpace(n->getPosition());
+                    a = engine::Vec2(at.x - c.halfWidth, at.y - c.halfHeight);
+                    z = engine::Vec2(at.x + c.halfWidth, at.y + c.halfHeight);
+                }
+                boxes.emplace_back(c.path, engine::Rect(std::min(a.x, z.x), std::min(a.y, z.y),
+                                                        std::fabs(z.x - a.x), std::fabs(z.y - a.y)));
+            }
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const engine::Rect& r = boxes[i].second;
+                EXPECT_TRUE(r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= width && r.maxY() <= 640)
+                    << file << " " << boxes[i].first << " leaves a screen " << width << " wide";
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const engine::Rect& o = boxes[j].second;
+                    bool overlap = r.minX() < o.maxX() && o.minX() < r.maxX() && r.minY() < o.maxY() &&
+                                   o.minY() < r.maxY();
+                    EXPECT_FALSE(overlap) << file << " " << boxes[i].first << " and " << boxes[j].first
+                                          << " overlap at width " << width;
+                }
+            }
+        }
+    }
 }
 
 // The joysticks report the knob's position as its offset: the knob rests at the origin.
