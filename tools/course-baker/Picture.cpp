@@ -91,6 +91,13 @@ uint32_t hash(uint32_t a, uint32_t b, uint32_t seed) {
     return h;
 }
 
+// A grid coordinate as a hash input: whole part, wrapped to 32 bits. Negative coordinates lie
+// outside the course; a direct cast to unsigned would be undefined for them. Through 64 bits
+// they take the values the bakes have always had.
+uint32_t wrapped(double v) {
+    return static_cast<uint32_t>(static_cast<int64_t>(v));
+}
+
 double unit(uint32_t h) {
     return (h & 0xFFFFFF) / double(0x1000000);
 }
@@ -137,7 +144,10 @@ public:
 private:
     static constexpr double kCell = 200;
     static int cell(double v) { return static_cast<int>(std::floor(v / kCell)); }
-    static int64_t pack(int x, int y) { return (int64_t(x) << 32) ^ uint32_t(y); }
+    // Shifted as unsigned: shifting a negative int64_t is undefined (same bits either way).
+    static int64_t pack(int x, int y) {
+        return static_cast<int64_t>(uint64_t{uint32_t(x)} << 32 ^ uint32_t(y));
+    }
     static int64_t key(Vec p) { return pack(cell(p.x), cell(p.y)); }
     const Course& course_;
     std::unordered_map<int64_t, std::vector<size_t>> cells_;
@@ -335,7 +345,7 @@ void writeTrees(Svg& svg, const Course& c) {
     const double kSpacing = 96;
     for (double y = -40; y < c.gridHeight() + 60; y += kSpacing) {
         for (double x = -40; x < c.gridWidth() + 60; x += kSpacing) {
-            uint32_t h = hash(static_cast<uint32_t>(x * 7 + 11), static_cast<uint32_t>(y * 13 + 5), seed);
+            uint32_t h = hash(wrapped(x * 7 + 11), wrapped(y * 13 + 5), seed);
             Vec p{x + (unit(h) - 0.5) * kSpacing * 0.9, y + (unit(h >> 8) - 0.5) * kSpacing * 0.9};
             double size = 70 + unit(hash(h, 3, seed)) * 70;
             if (index.edgeDistance(p) < size * 0.45 + 36) continue;
@@ -362,8 +372,7 @@ void writeTrees(Svg& svg, const Course& c) {
     // Lower trees are drawn last, so crowns overlap as seen from above with the light in front.
     std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.at.y > b.at.y; });
     for (const Tree& t : trees) {
-        double turn =
-            (unit(hash(static_cast<uint32_t>(t.at.x), static_cast<uint32_t>(t.at.y), seed)) - 0.5) * 30;
+        double turn = (unit(hash(wrapped(t.at.x), wrapped(t.at.y), seed)) - 0.5) * 30;
         svg.use(t.snowy ? "tree_snowy" : "tree", t.at, {128, 128}, t.size, turn);
     }
 }
