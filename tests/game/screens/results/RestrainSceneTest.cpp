@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/ui/Button.h"
 #include "game/app/NodeText.h"
 #include "game/screens/results/RestrainPane.h"
@@ -110,6 +111,8 @@ TEST_F(RestrainSceneTest, PracticeOffersCloseRestartAndQuitWithTheirTags) {
              {"butClose", 0}, {"butRestart", 1}, {"butResume", 2}, {"butQuit", 3}}) {
         RestrainScene* shown = overlay(true);
         ASSERT_NE(shown, nullptr);
+        // Held, so that the check below reads a live overlay after it has removed itself.
+        const engine::RefPtr<RestrainScene> held(shown);
         EXPECT_TRUE(visible(shown, name)) << name;
         log().clear();
         ASSERT_TRUE(tapButton(name)) << name;
