@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/GeometryText.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
@@ -56,6 +57,7 @@
 #include "game/race/PhysicsScale.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackMap.h"
+#include "game/state/Database.h"
 #include "game/state/User.h"
 
 // --- allocation counting ------------------------------------------------------------------
@@ -121,7 +123,6 @@ const Vec2 kOval(kCols * 160.0f, kRows * 160.0f);  // the centre of the course
 constexpr float kOuterA = 2300, kOuterB = 1650, kInnerA = 1500, kInnerB = 850;
 constexpr float kLineA = 1900, kLineB = 1250;  // the trail's middle
 constexpr int kSegments = 100;                 // per border
-constexpr int kGhostKey = 1;
 constexpr int kMaxLapFrames = 6000;
 
 Vec2 onEllipse(float a, float b, float t) {
@@ -134,11 +135,21 @@ Value pointText(Vec2 p) {
     return Value(text);
 }
 
-// The course's files in a temporary folder, the map record over them, and the game's own
-// res/ for layouts and data. Removed at exit.
-class Course {
+// A course to ski: its map record, the route the autopilot follows round it once, and its tiles.
+struct Course {
+    ValueMap record;
+    std::vector<Vec2> route;
+    std::string tilePrefix;  // as in the record's "path"
+    int tiles = 0;
+    int ghostKey = 0;
+    bool recorded = false;  // its first lap is stored as its ghost
+};
+
+// The oval: its tiles in a temporary folder (removed at exit), 200 border segments, a route of
+// 100 points along the trail's middle.
+class OvalFolder {
 public:
-    Course() {
+    OvalFolder() {
         char pattern[] = "/tmp/frostvale-bench-race-XXXXXX";
         if (!mkdtemp(pattern)) return;
         dir_ = std::string(pattern) + "/";
@@ -149,59 +160,109 @@ public:
             IMG_SavePNG(s, (dir_ + "tiles/map_" + std::to_string(k)).c_str());
             SDL_FreeSurface(s);
         }
-        engine::FileUtils& files = engine::FileUtils::i();
-        files.setAssetRoot(FROSTVALE_RES_DIR);
-        files.setSearchPaths({dir_});
-        files.setWritablePath(dir_);
-
-        record_["path"] = Value("tiles/");
-        record_["tiles_size"] = Value("{16, 12}");
-        record_["start_sprite"] = pointText(onEllipse(kLineA, kLineB, 0));
-        ValueVector outer, inner;
-        for (int n = 0; n <= kSegments; ++n) {
-            const float t = kTwoPi * static_cast<float>(n) / kSegments;
-            outer.push_back(pointText(onEllipse(kOuterA, kOuterB, t)));
-            inner.push_back(pointText(onEllipse(kInnerA, kInnerB, t)));
-        }
-        record_["borders"] = Value(ValueVector{Value(outer), Value(inner)});
-        record_["center"] = pointText(onEllipse(kLineA, kLineB, 0));
-        record_["margin_top"] = Value(0);
-        record_["margin_right"] = Value(0);
-        record_["shoot_places"] = Value(ValueVector{pointText(onEllipse(kLineA, kLineB, 3.14f))});
-        record_["route"] = Value(ValueVector{pointText(onEllipse(kLineA, kLineB, 0))});
-        record_["finish_line"] = Value("{{4300, 1900}, {320, 40}}");
     }
-    ~Course() {
+    ~OvalFolder() {
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
-    bool ok() const { return !dir_.empty(); }
-    const ValueMap& record() const { return record_; }
+    const std::string& dir() const { return dir_; }
 
 private:
     std::string dir_;
-    ValueMap record_;
 };
 
-Course& course() {
-    static Course c;
+Course makeOval() {
+    Course c;
+    c.tilePrefix = "tiles/";
+    c.tiles = kCols * kRows;
+    c.ghostKey = 1;
+    ValueMap& r = c.record;
+    r["path"] = Value(c.tilePrefix);
+    r["tiles_size"] = Value("{16, 12}");
+    r["start_sprite"] = pointText(onEllipse(kLineA, kLineB, 0));
+    ValueVector outer, inner;
+    for (int n = 0; n <= kSegments; ++n) {
+        const float t = kTwoPi * static_cast<float>(n) / kSegments;
+        outer.push_back(pointText(onEllipse(kOuterA, kOuterB, t)));
+        inner.push_back(pointText(onEllipse(kInnerA, kInnerB, t)));
+        if (n > 0) c.route.push_back(onEllipse(kLineA, kLineB, t));
+    }
+    r["borders"] = Value(ValueVector{Value(outer), Value(inner)});
+    r["center"] = pointText(onEllipse(kLineA, kLineB, 0));
+    r["margin_top"] = Value(0);
+    r["margin_right"] = Value(0);
+    r["shoot_places"] = Value(ValueVector{pointText(onEllipse(kLineA, kLineB, 3.14f))});
+    ValueVector route;
+    for (Vec2 p : c.route) route.push_back(pointText(p));
+    r["route"] = Value(route);
+    r["finish_line"] = Value("{{4300, 1900}, {320, 40}}");
     return c;
 }
 
-// The controls' part of a frame: steer toward a point a little ahead on the trail, full push.
+// The first shipped course, as the catalogue gives it (res/data/tracks.plist, tiles under res/).
+Course makeShipped() {
+    Course c;
+    c.ghostKey = 2;
+    const ValueVector* list = game::Database::i()->trackList();
+    if (!list || list->empty()) return c;
+    c.record = list->front().asValueMap().count("map") ? list->front().asValueMap().at("map").asValueMap()
+                                                       : ValueMap();
+    c.route = TrackMap::readPoints(c.record, "route");
+    c.tilePrefix = c.record.count("path") ? c.record.at("path").asString() : "";
+    const auto size =
+        engine::sizeFromString(c.record.count("tiles_size") ? c.record.at("tiles_size").asString() : "");
+    if (size) c.tiles = static_cast<int>(size->width) * static_cast<int>(size->height);
+    return c;
+}
+
+// Files: the game's asset root (res/ through the search path "res") and the oval's folder.
+OvalFolder& ovalFolder() {
+    static OvalFolder folder;
+    static const bool set = [] {
+        engine::FileUtils& files = engine::FileUtils::i();
+        files.setAssetRoot(FROSTVALE_RES_DIR "/..");
+        files.setSearchPaths({"res", folder.dir()});
+        files.setWritablePath(folder.dir());
+        return true;
+    }();
+    (void)set;
+    return folder;
+}
+
+Course& oval() {
+    static Course c = (ovalFolder(), makeOval());
+    return c;
+}
+
+Course& shipped() {
+    static Course c = (ovalFolder(), makeShipped());
+    return c;
+}
+
+// The controls' part of a frame: full push toward the next point of the route that is more than
+// a little way ahead; a lap is done when the route has been passed once round.
 class Pilot : public engine::Node {
 public:
+    static constexpr float kReach = 240;
     game::TrackActor* actor = nullptr;
+    const std::vector<Vec2>* route = nullptr;
+    size_t next = 0;
+    size_t passed = 0;
+
     void onEnter() override {
         engine::Node::onEnter();
         scheduleUpdate();
     }
     void update(float) override {
-        const Vec2 p = actor->getPosition() - kOval;
-        const float t = std::atan2(p.y / kLineB, p.x / kLineA) + 0.35f;
-        const Vec2 d = onEllipse(kLineA, kLineB, t) - actor->getPosition();
+        const Vec2 at = actor->getPosition();
+        while (at.distance((*route)[next]) < kReach && passed <= route->size()) {
+            next = (next + 1) % route->size();
+            ++passed;
+        }
+        const Vec2 d = (*route)[next] - at;
         actor->direction = d / std::max(d.length(), 1.0f);
         actor->pushAmount = 1;
     }
+    bool lapDone() const { return passed >= route->size(); }
 };
 
 // The race's part of a frame, after the skier's update: the world step, bodies to nodes, the
@@ -250,19 +311,20 @@ struct LapFigures {
 // One race scene's worth of the pieces: world, map with skier and ghost, the ghost manager.
 class Race {
 public:
-    explicit Race(bool preload) : preload_(preload) {
+    Race(const Course& course, bool preload) : course_(course), preload_(preload) {
         engine::Director& director = engine::Director::i();
         world_ = std::make_unique<b2World>(b2Vec2(0, 0));
         scene_ = engine::Scene::create();
         map_ = TrackMap::create();
         if (preload) keepEveryTileLoaded();
-        map_->configure(kGhostKey, course().record(), world_.get());
-        auto* pilot = engine::createAutoreleased<Pilot>();
-        pilot->actor = map_->getActor();
+        map_->configure(course.ghostKey, course.record, world_.get());
+        pilot_ = engine::createAutoreleased<Pilot>();
+        pilot_->actor = map_->getActor();
+        pilot_->route = &course.route;
         auto* stepper = engine::createAutoreleased<Stepper>();
         stepper->world = world_.get();
         stepper->map = map_;
-        scene_->addChild(pilot);  // its update comes before the skier's
+        scene_->addChild(pilot_);  // its update comes before the skier's
         scene_->addChild(map_);
         scene_->addChild(stepper);
         director.runWithScene(scene_.get());
@@ -284,13 +346,20 @@ public:
 
     TrackMap* map() const { return map_; }
 
-    // Frames until the skier has gone once round the oval (or maxFrames).
+    /// A fresh start, as the race scene makes it: the skier back at the centre (a jump of the
+    /// view), the recording emptied and the ghost at its start; the autopilot from the route's start.
+    void restart() {
+        map_->reset();
+        game::GhostManager::i()->reset();
+        pilot_->next = 0;
+    }
+
+    // Frames until the skier has gone once round the course (or maxFrames).
     LapFigures lap(int maxFrames = kMaxLapFrames, bool paced = true) {
         LapFigures f;
         f.frameSeconds.reserve(static_cast<size_t>(maxFrames));
-        float travelled = 0;
-        float last = angle();
-        for (int n = 0; n < maxFrames && travelled < kTwoPi; ++n) {
+        pilot_->passed = 0;
+        for (int n = 0; n < maxFrames && !pilot_->lapDone(); ++n) {
             const auto range = viewRange();
             const size_t pending = engine::TextureCache::i().getPendingAsyncCount();
             const long allocs = g_allocations.load(std::memory_order_relaxed);
@@ -314,12 +383,6 @@ public:
             if (preload_) keepEveryTileLoaded();
             f.peakSprites = std::max(f.peakSprites, map_->getTileSpriteCount());
             f.peakTextures = std::max(f.peakTextures, map_->getTileTextureCount());
-            const float now = angle();
-            float d = now - last;
-            if (d < -kTwoPi / 2) d += kTwoPi;
-            if (d > kTwoPi / 2) d -= kTwoPi;
-            travelled += d;
-            last = now;
         }
         return f;
     }
@@ -328,22 +391,20 @@ private:
     // The map drops textures 200 frames after they left its margin; a preloaded lap has them
     // all the time (loaded again between frames, untimed).
     void keepEveryTileLoaded() {
-        for (int k = 0; k < kCols * kRows; ++k) {
-            const std::string file = "tiles/map_" + std::to_string(k);
+        for (int k = 0; k < course_.tiles; ++k) {
+            const std::string file = course_.tilePrefix + "map_" + std::to_string(k);
             if (!engine::TextureCache::i().getTextureForKey(file)) engine::TextureCache::i().addImage(file);
         }
     }
 
-    float angle() const {
-        const Vec2 p = map_->getActor()->getPosition() - kOval;
-        return std::atan2(p.y / kLineB, p.x / kLineA);
-    }
     std::array<int, 4> viewRange() const {
         const Vec2 p = map_->getPosition();
         return {map_->getImin(p), map_->getImax(p), map_->getJmin(p), map_->getJmax(p)};
     }
 
+    const Course& course_;
     bool preload_;
+    Pilot* pilot_ = nullptr;  // held by the scene
     std::unique_ptr<b2World> world_;
     engine::RefPtr<engine::Scene> scene_;
     TrackMap* map_ = nullptr;  // held by the scene
@@ -357,9 +418,13 @@ double percentile(std::vector<double> v, double q) {
     return v[i];
 }
 
-bool setUp(benchmark::State& state) {
-    if (!course().ok()) {
+bool setUp(benchmark::State& state, Course& course) {
+    if (ovalFolder().dir().empty()) {
         state.SkipWithError("cannot make the course's temporary folder");
+        return false;
+    }
+    if (course.route.empty() || course.tiles == 0) {
+        state.SkipWithError("the course has no route or no tiles");
         return false;
     }
     t_counted = true;
@@ -368,22 +433,21 @@ bool setUp(benchmark::State& state) {
         state.SkipWithError("allocation counting is not active");
         return false;
     }
-    static bool recorded = false;
-    if (!recorded) {
-        engine::setLogToStderr(false);
-        engine::Director::i().setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FixedHeight);
-        engine::Director::i().setFrameSize(engine::Size(960, 640));
-        game::User::i()->setGhostPath(kGhostKey, game::GhostPath());
-        Race race(false);  // the first lap becomes every later lap's ghost
+    engine::setLogToStderr(false);
+    engine::Director::i().setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FixedHeight);
+    engine::Director::i().setFrameSize(engine::Size(960, 640));
+    if (!course.recorded) {
+        game::User::i()->setGhostPath(course.ghostKey, game::GhostPath());
+        Race race(course, false);  // the first lap becomes every later lap's ghost
         race.lap();
-        game::User::i()->setGhostPath(kGhostKey, game::GhostManager::i()->getRecording());
-        recorded = true;
+        game::User::i()->setGhostPath(course.ghostKey, game::GhostManager::i()->getRecording());
+        course.recorded = true;
     }
     return true;
 }
 
-void Race_Lap(benchmark::State& state) {
-    if (!setUp(state)) return;
+void lapsSideBySide(benchmark::State& state, Course& course) {
+    if (!setUp(state, course)) return;
     LapFigures streamed, preloaded;
     auto add = [](LapFigures& into, const LapFigures& f) {
         into.frameSeconds.insert(into.frameSeconds.end(), f.frameSeconds.begin(), f.frameSeconds.end());
@@ -396,7 +460,7 @@ void Race_Lap(benchmark::State& state) {
     bool streamFirst = true;
     for (auto _ : state) {
         for (bool preload : {!streamFirst, streamFirst}) {
-            Race race(preload);
+            Race race(course, preload);
             add(preload ? preloaded : streamed, race.lap());
         }
         streamFirst = !streamFirst;
@@ -420,17 +484,26 @@ void Race_Lap(benchmark::State& state) {
     state.counters["peak_textures"] =
         static_cast<double>(std::max(streamed.peakTextures, preloaded.peakTextures));
 }
+
+void Race_Lap(benchmark::State& state) {
+    lapsSideBySide(state, oval());
+}
 BENCHMARK(Race_Lap)->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// The same on the first shipped course: its own tiles (palette PNGs), borders and route.
+void Race_CourseLap(benchmark::State& state) {
+    lapsSideBySide(state, shipped());
+}
+BENCHMARK(Race_CourseLap)->Iterations(4)->Unit(benchmark::kMillisecond);
+
 void Race_Restarts(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!setUp(state, oval())) return;
     size_t peakSprites = 0, peakTextures = 0, lastSprites = 0;
     for (auto _ : state) {
-        Race race(false);
+        Race race(oval(), false);
         const int lapFrames = static_cast<int>(race.lap(kMaxLapFrames, false).frameSeconds.size());
         for (int r = 1; r <= 30; ++r) {
-            race.map()->reset();
-            game::GhostManager::i()->reset();
+            race.restart();
             LapFigures f = race.lap(lapFrames * r / 31, false);
             peakSprites = std::max(peakSprites, f.peakSprites);
             peakTextures = std::max(peakTextures, f.peakTextures);
@@ -446,7 +519,7 @@ BENCHMARK(Race_Restarts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The world step alone: the same borders and a skier body moving along the trail.
 void Box2D_BareStep(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!setUp(state, oval())) return;
     b2World world(b2Vec2(0, 0));
     for (auto [a, b] : {std::pair{kOuterA, kOuterB}, std::pair{kInnerA, kInnerB}}) {
         b2BodyDef def;
