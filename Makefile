@@ -16,7 +16,10 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What a player needs: the game, its content and the desktop program; tests, tools and
+# benchmarks are built by `make test` (or `make build`).
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target frostvale
 	@scripts/run-desktop $(BUILD)
 
 test: build

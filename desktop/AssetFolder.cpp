@@ -15,12 +15,22 @@ AssetFolder::~AssetFolder() {
     if (!linkFolder_.empty()) removeFolder(linkFolder_);
 }
 
-bool AssetFolder::use(const std::string& resDir, std::string* error) {
+bool AssetFolder::use(const std::string& resDir, std::string* error,
+                      const std::vector<std::string>& required) {
     std::error_code ec;
     const fs::path res = fs::absolute(resDir, ec).lexically_normal();
     if (ec || !fs::is_directory(res, ec)) {
         *error = "no runtime folder at " + resDir;
         return false;
+    }
+    for (const std::string& name : required) {
+        // Names are under the asset root: "res/x" is resDir/x.
+        const std::string inRes = name.rfind("res/", 0) == 0 ? name.substr(4) : name;
+        if (!fs::is_regular_file(res / inRes, ec)) {
+            *error = "the runtime folder " + resDir + " lacks the game's files (no " + inRes +
+                     "); build the content (make build) or name the build's res/ folder";
+            return false;
+        }
     }
     // "/a/res/" normalises to "/a/res/" with an empty file name; take the last real part.
     fs::path named = res;

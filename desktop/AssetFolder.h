@@ -5,6 +5,7 @@
 // through a private folder holding a link named "res" to it. Main thread only.
 
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -17,8 +18,10 @@ public:
     AssetFolder& operator=(const AssetFolder&) = delete;
 
     /// Makes resDir (a runtime folder) the game's assets: sets FileUtils' asset root. False,
-    /// with the reason in *error, when resDir is not a folder or the link cannot be made.
-    [[nodiscard]] bool use(const std::string& resDir, std::string* error);
+    /// with the reason in *error, when resDir is not a folder, lacks one of the required
+    /// files (names under the asset root, "res/..."), or the link cannot be made.
+    [[nodiscard]] bool use(const std::string& resDir, std::string* error,
+                           const std::vector<std::string>& required = {});
     /// The asset root chosen by use() (ends with '/').
     const std::string& root() const { return root_; }
 

@@ -4,6 +4,10 @@
 //   frostvale [--res DIR]
 //   frostvale --headless-shot FILE [--frames N] [--res DIR]
 //
+// Exit status: 0 done; 1 the runtime folder, the launch or the picture failed; 2 bad
+// arguments; 3 no display could be opened for the window (scripts/run-desktop then draws the
+// first screen to a picture instead).
+//
 // DIR is the runtime folder (default: the build's res/). The writable folder is the desktop
 // default ($XDG_DATA_HOME/frostvale, else ~/.local/share/frostvale).
 
@@ -36,9 +40,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kNoDisplay = 3;  // the exit status when no display could be opened
+
 struct Arguments {
     std::string shot;  // --headless-shot FILE; empty = the window
     int frames = 30;
+    bool framesGiven = false;
     std::string res = FROSTVALE_RES_DIR;
 };
 
@@ -66,12 +73,19 @@ bool parse(int argc, char** argv, Arguments& args) {
                 return false;
             }
             args.frames = static_cast<int>(n);
+            args.framesGiven = true;
         } else if (arg == "--res" && hasValue) {
             args.res = argv[++i];
         } else {
             std::fprintf(stderr, "frostvale: unknown or incomplete argument '%s'\n", arg.c_str());
             return false;
         }
+    }
+    if (args.framesGiven && args.shot.empty()) {
+        std::fprintf(
+            stderr,
+            "frostvale: --frames counts the frames before a picture: it needs --headless-shot FILE\n");
+        return false;
     }
     return true;
 }
@@ -104,11 +118,27 @@ bool launch(game::GameApp& app) {
     return true;
 }
 
+// SDL falls back to a driver that shows nothing (offscreen) when no display answers; unless
+// such a driver was asked for, the game would then run unseen.
+bool reachedADisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && asked[0] != '\0') return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+const char* displayName() {
+    if (const char* x = std::getenv("DISPLAY"); x && x[0] != '\0') return x;
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && w[0] != '\0') return w;
+    return "(none set)";
+}
+
 // The window: the game runs until the window is closed.
 int runWindow(desktop::PlatformScope& platform, Clock::time_point start) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        engine::log("[EE] Can't start the video: %s (a display is needed to play)", SDL_GetError());
-        return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 || !reachedADisplay()) {
+        engine::log("[EE] No display could be opened at %s (%s): a display is needed to play", displayName(),
+                    SDL_WasInit(SDL_INIT_VIDEO) ? "only a driver without a screen answered" : SDL_GetError());
+        return kNoDisplay;
     }
     // Fingers and the mouse are told apart by the view itself.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -177,7 +207,7 @@ int main(int argc, char** argv) {
     }
     desktop::AssetFolder assets;
     std::string error;
-    if (!assets.use(args.res, &error)) {
+    if (!assets.use(args.res, &error, game::GameApp::startFiles())) {
         std::fprintf(stderr, "frostvale: %s\n", error.c_str());
         return 1;
     }

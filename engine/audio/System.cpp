@@ -49,6 +49,18 @@ std::string resolvePath(const std::string& path) {
     return FileUtils::i().fullPathForFilename(path);
 }
 
+// A missing sound as its log line names it: the file looked for on this machine, then the
+// name the caller gave (an asset URL means nothing to someone looking at a desktop folder).
+std::string describeMissing(const std::string& path) {
+    std::string_view view(path);
+    if (view.substr(0, kAssetPrefix.size()) != kAssetPrefix) return path;
+    std::string_view name = view.substr(kAssetPrefix.size());
+    if (!staysInAssets(name)) return path + " (outside the asset folder)";
+    std::string root = FileUtils::i().assetRoot();
+    if (root.empty()) root = "./";
+    return root + std::string(name) + " (" + path + ")";
+}
+
 }  // namespace
 
 System::System() : state_(std::make_shared<detail::MixerState>()) {
@@ -136,7 +148,7 @@ Result System::createSound(const std::string& path, Mode mode, Sound& out) {
     }
     const std::string full = resolvePath(path);
     if (full.empty()) {
-        log("[EE] Sound file not found: %s", path.c_str());
+        log("[EE] Sound file not found: %s", describeMissing(path).c_str());
         return Result::FileNotFound;
     }
     SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");

@@ -33,6 +33,12 @@ engine::GLContextAttrs GameApp::getGLContextAttrs() const {
     return engine::GLContextAttrs{8, 8, 8, 8, 24, 8};
 }
 
+const std::vector<std::string>& GameApp::startFiles() {
+    static const std::vector<std::string> files{"res/data/user.plist", "res/data/characters.plist",
+                                                std::string("res/") + MainScene::kLayout};
+    return files;
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::i();
     if (!director.getView()) {

@@ -4,6 +4,8 @@
 // through GameApp::get(). Main thread only.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/platform/Application.h"
 
@@ -16,6 +18,11 @@ public:
 
     GameApp() = default;
     ~GameApp() override = default;
+
+    /// The files under the asset root the game cannot start without (the profile's defaults,
+    /// the character catalogue, the main menu's layout): a platform checks its runtime folder
+    /// for them before the launch, so that a folder without the game's files is one clear error.
+    static const std::vector<std::string>& startFiles();
 
     /// Red, green, blue, alpha 8 bits; depth 24; stencil 8.
     engine::GLContextAttrs getGLContextAttrs() const override;

@@ -43,18 +43,25 @@ void Sound::start() {
     audio::Result r = audio::System::create(system_);
     if (r != audio::Result::Ok) {
         engine::log("[EE] Error of FMOD creation: %d", audio::code(r));
-        system_.reset();
+        goSilent();
         return;
     }
     r = system_->init(kChannels);
     if (r != audio::Result::Ok) {
         engine::log("[EE] Error of FMOD initialization: %d", audio::code(r));
-        system_.reset();
+        goSilent();
         return;
     }
     unsigned version = 0;
     (void)system_->getVersion(version);
     engine::log("[II] FMOD created and initialized successfully (version: %d)", static_cast<int>(version));
+}
+
+// Without a sound device the game is played all the same; the player (or whoever reads the
+// log) is told so once, and every later call stays quiet.
+void Sound::goSilent() {
+    system_.reset();
+    engine::logLine(kSilentLine);
 }
 
 Sound::~Sound() {

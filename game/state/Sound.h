@@ -51,6 +51,9 @@ public:
         FxMove = 7,      // "res/snd/move.mp3", loops while the skier moves
     };
 
+    /// Logged once when the sound library or device cannot be started: the game plays on.
+    static constexpr const char* kSilentLine = "[II] No sound device: the game goes on without sound";
+
     /// The single Sound, made (and every effect loaded) on the first call.
     static Sound* i();
     /// For tests only: destroys the Sound (closing and releasing the library, with their log
@@ -87,6 +90,7 @@ public:
     engine::audio::System* getSystem() const { return system_.get(); }
 
 private:
+    void goSilent();
     friend class engine::Singleton<Sound>;
     Sound();
     void start();

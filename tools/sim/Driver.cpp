@@ -97,7 +97,8 @@ Driver::Driver(Options options) : options_(std::move(options)), play_(std::make_
     files.setSearchPaths({});
     assets_ = std::make_unique<desktop::AssetFolder>();
     std::string why;
-    if (!assets_->use(options_.res.empty() ? std::string(FROSTVALE_DEFAULT_RES_DIR) : options_.res, &why)) {
+    if (!assets_->use(options_.res.empty() ? std::string(FROSTVALE_DEFAULT_RES_DIR) : options_.res, &why,
+                      game::GameApp::startFiles())) {
         fail(why);
         return;
     }

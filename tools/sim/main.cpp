@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (!script.empty() && script != "-") {
-        file.open(script);
-        if (!file) {
+        std::error_code ec;
+        // A folder opens as a stream on Linux and reads as nothing: it would pass as empty.
+        if (!std::filesystem::is_directory(script, ec)) file.open(script);
+        if (!file.is_open()) {
             std::fprintf(stderr, "frostvale-sim: can't read the script %s\n", script.c_str());
             return 1;
         }
@@ -90,6 +93,11 @@ int main(int argc, char** argv) {
     if (driver.runScript(in) != 0) {
         std::cout.flush();
         std::fprintf(stderr, "frostvale-sim: %s\n", driver.error().c_str());
+        return 1;
+    }
+    if (in.bad()) {
+        std::cout.flush();
+        std::fprintf(stderr, "frostvale-sim: can't read the script %s\n", script.c_str());
         return 1;
     }
     return 0;

@@ -136,11 +136,14 @@ TEST_F(AudioSystemTest, FailedCreationsReturnTheirCodeAndNameTheFileOnce) {
     const std::string assets = dir_.path() + "assets/";
     const Case cases[] = {
         {"missing", "file:///android_asset/res/snd/none.wav", kOneShot, Result::FileNotFound,
-         "[EE] Sound file not found: file:///android_asset/res/snd/none.wav"},
+         "[EE] Sound file not found: " + assets +
+             "res/snd/none.wav (file:///android_asset/res/snd/none.wav)"},
         {"escapes the assets", "file:///android_asset/../secret.wav", kOneShot, Result::FileNotFound,
-         "[EE] Sound file not found: file:///android_asset/../secret.wav"},
+         "[EE] Sound file not found: file:///android_asset/../secret.wav (outside the asset folder)"},
         {"absolute asset name", "file:///android_asset/" + dir_.path() + "secret.wav", kOneShot,
-         Result::FileNotFound, "[EE] Sound file not found: file:///android_asset/" + dir_.path()},
+         Result::FileNotFound,
+         "[EE] Sound file not found: file:///android_asset/" + dir_.path() +
+             "secret.wav (outside the asset folder)"},
         {"not audio", asset("junk.wav", "this is a text file, not a sound at all\n"), kOneShot,
          Result::BadFormat, "[EE] Can't decode sound file " + assets + "junk.wav: "},
         {"unknown encoding", asset("odd.wav", unknownEncodingWav()), kOneShot, Result::BadFormat,

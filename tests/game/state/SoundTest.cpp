@@ -149,7 +149,9 @@ TEST_F(SoundTest, MoveLoopsUntilStoppedAndPauseHoldsIt) {
 TEST_F(SoundTest, MissingFileIsRetriedAndLoggedOnEveryPlay) {
     removeEffect("hit.wav");
     Sound& s = *Sound::i();
-    const std::string notFound = "[EE] Sound file not found: file:///android_asset/res/snd/hit.wav";
+    // The line names the file on this machine, then the game's asset URL.
+    const std::string notFound = "[EE] Sound file not found: " + dir_.path() +
+                                 "assets/res/snd/hit.wav (file:///android_asset/res/snd/hit.wav)";
     const std::string creating =
         "[EE] Error of FMOD sound creating: " + std::to_string(engine::audio::code(Result::FileNotFound));
     EXPECT_EQ(log_.count(notFound), 1);
@@ -221,6 +223,7 @@ TEST_F(SoundTest, WithoutAnAudioDriverTheStartFailsAndPlaysAreQuiet) {
     EXPECT_EQ(
         log_.count("[EE] Error of FMOD creation: " + std::to_string(engine::audio::code(Result::NoDriver))),
         1);
+    EXPECT_EQ(log_.count(Sound::kSilentLine), 1) << "told once that the game goes on silently";
     const size_t lines = log_.lines().size();
     Sound::i()->playFx(Sound::FxButton);
     Sound::i()->stopFx(Sound::FxButton);
@@ -237,7 +240,8 @@ TEST_F(SoundTest, ABusyDeviceFailsTheInitialisation) {
     EXPECT_EQ(log_.count("[EE] Error of FMOD initialization: " +
                          std::to_string(engine::audio::code(Result::DeviceBusy))),
               1);
-    EXPECT_FALSE(log_.contains("[II]"));
+    EXPECT_EQ(log_.count("[II]"), 1);
+    EXPECT_EQ(log_.count(Sound::kSilentLine), 1);
     s.playFx(Sound::FxShot);
     EXPECT_FALSE(s.isLoaded(Sound::FxShot));
 }

@@ -1,0 +1,20 @@
+# The example script of docs/driver.md ("## An example"), run as written.
+#   cmake -DSIM=<frostvale-sim> -DDOC=<docs/driver.md> -DWORK=<folder> -P driver-example.cmake
+file(READ ${DOC} doc)
+string(FIND "${doc}" "## An example" at)
+if(at LESS 0)
+  message(FATAL_ERROR "no \"## An example\" in ${DOC}")
+endif()
+string(SUBSTRING "${doc}" ${at} -1 doc)
+string(REGEX MATCH "```\n([^`]*)```" block "${doc}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "no script block after \"## An example\" in ${DOC}")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/example.sim "${CMAKE_MATCH_1}")
+execute_process(COMMAND ${SIM} example.sim WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status
+                OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the example of ${DOC} fails: ${err}")
+endif()
