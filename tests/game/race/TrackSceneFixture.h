@@ -130,7 +130,16 @@ protected:
         r["margin_right"] = engine::Value(0);
         r["center"] = point(400, 800);
         r["shoot_places"] = engine::Value(engine::ValueVector{point(1000, 400)});
-        r["route"] = polyline({{400, 1200}, {400, 400}, {1600, 400}, {1600, 1200}});
+        r["route"] = polyline({{400, 1200},
+                               {400, 800},
+                               {400, 400},
+                               {800, 400},
+                               {1200, 400},
+                               {1600, 400},
+                               {1600, 800},
+                               {1600, 1200},
+                               {1200, 1200},
+                               {800, 1200}});
         r["finish_line"] = engine::Value("{{300, 690}, {200, 20}}");
         return r;
     }
@@ -166,9 +175,10 @@ protected:
     game::TrackActor* skier() const { return race_->getMap()->getActor(); }
     engine::Vec2 skierAt() const { return skier()->getPosition(); }
 
-    /// Steers with the joystick's handler, at full push, straight to the point; stops steering
-    /// (push 0) once within 30 units. False after maxFrames.
-    bool skiTo(engine::Vec2 target, int maxFrames = 600) {
+    /// Steers with the joystick's handler, at full push (a knob offset of 60; less with a
+    /// smaller one), straight to the point; stops steering (push 0) once within 30 units.
+    /// False after maxFrames.
+    bool skiTo(engine::Vec2 target, int maxFrames = 600, float knob = 60) {
         for (int i = 0; i < maxFrames; ++i) {
             if (race_->getParent() == nullptr || !race_->isRunning()) return false;
             const engine::Vec2 d = target - skierAt();
@@ -177,7 +187,7 @@ protected:
                 race_->onJoystick(race_->getJoystick(), engine::Vec2(0, 0));
                 return true;
             }
-            race_->onJoystick(race_->getJoystick(), d * (60 / length));
+            race_->onJoystick(race_->getJoystick(), d * (knob / length));
             run_.runFrames(1);
         }
         return false;

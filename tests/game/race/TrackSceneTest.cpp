@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "game/app/GameApp.h"
 #include "game/app/NodeText.h"
 #include "game/race/TrackStart.h"
 #include "game/race/TrackWrongWay.h"
 #include "game/screens/results/RestrainScene.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
+#include "game/server/GameService.h"
 #include "game/shoot/ShootScene.h"
+#include "game/state/User.h"
 #include "tests/game/race/TrackSceneFixture.h"
 
 using namespace game;
@@ -53,6 +56,22 @@ protected:
     }
 
     std::string text(const std::string& path) const { return nodeText(shown(path)); }
+
+    /// The last lap's stage done: down across the line finishes the race (a Touch after the
+    /// third stage). Returns at the finish, before the result step.
+    void finishRace(std::vector<int32_t> hits = {5, 4, 3}) {
+        Game& game = *Game::i();
+        game.cntLoops = 2;
+        game.shootResults = hits;
+        skier()->setPos(Vec2(400, 800), 0);
+        run_.runFrames(1);
+        for (int i = 0; i < 120 && game.state == Game::Play; ++i) {
+            race_->onJoystick(race_->getJoystick(), Vec2(0, -60));
+            run_.runFrames(1);
+        }
+        ASSERT_EQ(game.state, Game::Finish);
+    }
+    ResultScene* result() const { return childOf<ResultScene>(race_); }
     engine::Node* raceRoot() const { return race_->getChildByName("root"); }
 };
 
@@ -96,6 +115,254 @@ TEST_F(TrackSceneTest, TheFirstCrossingCountsAtOnceAndARangeWaitsForIt) {
     EXPECT_NEAR(skierAt().x, 1000, 1e-3);
     EXPECT_NEAR(skierAt().y, 400, 1e-3);
     EXPECT_FALSE(race_->getWrongWay()->isRunning());
+}
+
+TEST_F(TrackSceneTest, ARangeIsOfferedOncePerLapAndTheNextCrossingCountsTheLap) {
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    Game& game = *Game::i();
+    ASSERT_TRUE(skiTo(Vec2(400, 560)));
+    ASSERT_TRUE(skiTo(Vec2(1000, 400)) || shownRange());
+    run_.runFrames(1);
+    finishStage();
+    EXPECT_EQ(game.part, Game::Track);
+    EXPECT_EQ(game.shootResults.size(), 1u);
+    EXPECT_TRUE(race_->getWrongWay()->isRunning());
+    // Back at the range in the same lap: nothing.
+    skier()->setPos(Vec2(1000, 400), 0);
+    run_.runFrames(2);
+    EXPECT_EQ(shownRange(), nullptr);
+    // Round the loop and down across the line: the lap counts.
+    for (Vec2 corner : {Vec2(1600, 400), Vec2(1600, 1200), Vec2(400, 1200), Vec2(400, 560)}) {
+        ASSERT_TRUE(skiTo(corner)) << corner.x << "," << corner.y;
+    }
+    EXPECT_EQ(game.cntLoops, 1);
+    EXPECT_EQ(text("nodeLoop/txtLoop"), "2/3");
+}
+
+TEST_F(TrackSceneTest, ACoinBonusPaysOnceAndTheCounterFollowsCoinsAfterARestart) {
+    User::i()->setCoins(100);
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    EXPECT_EQ(text("nodeCoins/txtVal"), "100");
+    skier()->setPos(Vec2(1200, 400), 0);
+    run_.runFrames(1);
+    ASSERT_TRUE(skiTo(Vec2(1300, 400)));
+    run_.runFrames(5);
+    EXPECT_EQ(Game::i()->coins, 2);
+    EXPECT_EQ(text("nodeCoins/txtVal"), "102");
+    skier()->setPos(Vec2(1200, 400), 0);  // over the picked bonus again: it pays no more
+    run_.runFrames(1);
+    ASSERT_TRUE(skiTo(Vec2(1300, 400)));
+    EXPECT_EQ(Game::i()->coins, 2);
+
+    // Pause, restart: a fresh countdown, the counter back at the profile's coins, and the second
+    // bonus still shows on it when picked up.
+    tap("butPause");
+    tap("nodePane/butRestart");
+    EXPECT_EQ(Game::i()->state, Game::Wait);
+    EXPECT_EQ(text("nodeCoins/txtVal"), "100");
+    waitForGo();
+    skier()->setPos(Vec2(1400, 400), 0);
+    run_.runFrames(1);
+    ASSERT_TRUE(skiTo(Vec2(1500, 400)));
+    run_.runFrames(5);
+    EXPECT_EQ(Game::i()->coins, 2);
+    EXPECT_EQ(text("nodeCoins/txtVal"), "102");
+}
+
+TEST_F(TrackSceneTest, ACompetitionRacePaysSixCoinsABonus) {
+    ASSERT_NE(openRace(false, 42), nullptr);
+    EXPECT_EQ(race_->getCoinsCost(), 6);
+    waitForGo();
+    skier()->setPos(Vec2(1200, 400), 0);
+    run_.runFrames(1);
+    ASSERT_TRUE(skiTo(Vec2(1300, 400)));
+    run_.runFrames(2);
+    EXPECT_EQ(Game::i()->coins, 6);
+}
+
+TEST_F(TrackSceneTest, PausingStopsTheClockAndQuittingFromThePauseAborts) {
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    run_.runFor(2);
+    tap("butPause");
+    Game& game = *Game::i();
+    ASSERT_EQ(game.state, Game::Pause);
+    EXPECT_TRUE(skier()->isHalted);
+    EXPECT_FALSE(race_->getWrongWay()->isRunning());
+    const std::string shown = text("nodeTimer/txtSec");
+    run_.runFor(10);
+    EXPECT_EQ(text("nodeTimer/txtSec"), shown);
+    tap("nodePane/butQuit");
+    EXPECT_EQ(game.state, Game::Abort);
+    ASSERT_TRUE(run_.settle());
+    EXPECT_EQ(Navigator::i()->top(), below_);
+    for (const char* line : {">>>>>>>> _chWrongWay->stop() ", ">>>>>>>> Game* game = Game::i(); ",
+                             ">>>>>>>> game->abort(); ", ">>>>>>>> QUIT "}) {
+        EXPECT_TRUE(run_.log().contains(line)) << line;
+    }
+}
+
+TEST_F(TrackSceneTest, GoingToTheBackgroundPausesARaceInPlay) {
+    GameApp app;  // not launched: only its background handler is used
+    ASSERT_NE(openRace(), nullptr);
+    ASSERT_EQ(GameApp::get(), &app);
+    ASSERT_TRUE(app.backgroundHandler);
+    waitForGo();
+    app.backgroundHandler();
+    EXPECT_EQ(Game::i()->state, Game::Pause);
+    run_.runFrames(1);
+    EXPECT_NE(shown("nodePane/butResume"), nullptr);
+    app.backgroundHandler();  // already paused: nothing more
+    EXPECT_EQ(Game::i()->state, Game::Pause);
+    Navigator::i()->pop(Navigator::Animation::None);  // the race leaves: the handler goes with it
+    ASSERT_TRUE(run_.settle());
+    EXPECT_FALSE(app.backgroundHandler);
+}
+
+TEST_F(TrackSceneTest, ATrainingRaceEndsWithPlaceOneNoRewardAndTheEnduranceCounted) {
+    User& user = *User::i();
+    user.setCoins(50);
+    const int xp = user.getXp();
+    const float moral = user.getMoral();
+    const int endurCount = user.getEndurCount();
+    ASSERT_NE(openRace(true), nullptr);
+    waitForGo();
+    run_.runFor(3);
+    finishRace();
+    EXPECT_TRUE(skier()->isFrozen);
+    EXPECT_FALSE(race_->getWrongWay()->isRunning());
+    EXPECT_FALSE(race_->getPauseButton()->isEnabled());
+    EXPECT_EQ(result(), nullptr);
+    run_.runFor(1.6);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(text("nodePane/txtPlaceVal"), "1");
+    EXPECT_EQ(text("nodePane/txtShootVal"), "5/4/3");
+    EXPECT_FALSE(result()->getPane()->getRatingButton()->isVisible());
+    EXPECT_EQ(user.getCoins(), 50) << "no reward in training, though the track has \"coins\"";
+    EXPECT_EQ(user.getXp(), xp);
+    EXPECT_EQ(user.getMoral(), moral);
+    EXPECT_EQ(user.getEndurCount(), endurCount + 1);
+    EXPECT_TRUE(race_->isResultShown());
+}
+
+TEST_F(TrackSceneTest, AGuestsOrdinaryRaceCreditsTheRewardAndShowsPlaceOneWithoutAnUpload) {
+    int uploads = 0;
+    GameService::setResultsSender([&uploads](const ResultsItem&, GameService::ResultsReply) { ++uploads; });
+    User::i()->setCoins(50);
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    Game::i()->coins = 4;  // collected on the way
+    finishRace();
+    EXPECT_EQ(User::i()->getCoins(), 50 + 12 + 4);
+    run_.runFor(1.6 + ResultPane::kAnimDuration + 0.2);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(text("nodePane/txtPlaceVal"), "1");
+    EXPECT_EQ(text("nodePane/txtCoinsVal"), "16");
+    EXPECT_FALSE(result()->getPane()->getRatingButton()->isVisible());
+}
+
+TEST_F(TrackSceneTest, ASignedInPlayersResultIsUploadedAndItsPlaceCounts) {
+    User& user = *User::i();
+    user.setToken("token-1");
+    const float moral = 0.25f;
+    user.setMoral(moral);
+    ResultsItem sent;
+    GameService::ResultsReply reply;
+    GameService::setResultsSender([&](const ResultsItem& item, GameService::ResultsReply r) {
+        sent = item;
+        reply = std::move(r);
+    });
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    finishRace({5, 5, 2});
+    run_.runFor(1.6);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(sent.trackId, 7);
+    EXPECT_EQ(sent.competitionId, -1);
+    EXPECT_EQ(sent.hits, (std::vector<int>{5, 5, 2}));
+    EXPECT_EQ(sent.golds, 12);
+    EXPECT_EQ(sent.duration, Game::i()->getDuration());
+    ASSERT_NE(sent.ghost, nullptr);
+    EXPECT_FALSE(sent.ghost->empty());
+    EXPECT_EQ(result(), nullptr) << "the loading overlay waits for the reply";
+    reply(Error{}, 3, {});
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(text("nodePane/txtPlaceVal"), "3");
+    EXPECT_TRUE(result()->getPane()->getRatingButton()->isVisible());
+    EXPECT_FLOAT_EQ(user.getMoral(), moral + 0.25f);
+}
+
+TEST_F(TrackSceneTest, AFailedUploadLeavesTheRace) {
+    User::i()->setToken("token-1");
+    GameService::setResultsSender([](const ResultsItem&, GameService::ResultsReply r) {
+        Error failed;
+        failed.code = Error::Failed;
+        r(failed, 0, {});
+    });
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    finishRace();
+    run_.runFor(1.6);
+    ASSERT_TRUE(run_.settle());
+    EXPECT_EQ(Navigator::i()->top(), below_);
+    EXPECT_EQ(Game::i()->state, Game::Finish);
+}
+
+TEST_F(TrackSceneTest, TheResultsRestartStartsAFreshCountdownAndQuitLeavesTheRaceFinished) {
+    ASSERT_NE(openRace(true), nullptr);
+    waitForGo();
+    finishRace();
+    run_.runFor(1.6);
+    tap("nodePane/butRestart");
+    EXPECT_EQ(result(), nullptr);
+    EXPECT_EQ(Game::i()->state, Game::Wait);
+    EXPECT_NE(childOf<TrackStart>(race_), nullptr);
+    EXPECT_FALSE(race_->isResultShown());
+    waitForGo();
+    finishRace();
+    run_.runFor(1.6);
+    tap("nodePane/butQuit");
+    ASSERT_TRUE(run_.settle());
+    EXPECT_EQ(Navigator::i()->top(), below_);
+    EXPECT_EQ(Game::i()->state, Game::Finish);
+}
+
+TEST_F(TrackSceneTest, ComingBackOverTheResultDoesNotStartARace) {
+    User::i()->setToken("token-1");
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    finishRace();
+    run_.runFor(1.6);
+    ASSERT_NE(result(), nullptr);
+    tap("nodePane/butRating");  // the overlay stays
+    ASSERT_NE(result(), nullptr);
+    // A screen over the race and back (the rating table's way).
+    Navigator::i()->push(racetest::BelowRace::create(), Navigator::Animation::CrossFade);
+    ASSERT_TRUE(run_.settle());
+    Navigator::i()->pop(Navigator::Animation::CrossFade);
+    ASSERT_TRUE(run_.settle());
+    EXPECT_EQ(Game::i()->state, Game::Finish);
+    EXPECT_EQ(childOf<TrackStart>(race_), nullptr);
+    EXPECT_NE(result(), nullptr);
+}
+
+TEST_F(TrackSceneTest, SkiingAgainstTheRouteShowsTheWrongWaySignAndSkiingWithItHidesIt) {
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    engine::Node* sign = raceRoot()->getChildByName("sprWrongWay");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_FALSE(sign->isVisible());
+    // Along the bottom the course runs right: leftwards at a gentle push (some 4 s) three checks
+    // in a row say wrong, then rightwards three say right.
+    skier()->setPos(Vec2(1400, 400), 0);
+    run_.runFrames(1);
+    ASSERT_TRUE(skiTo(Vec2(500, 400), 600, 40));
+    EXPECT_TRUE(sign->isVisible());
+    ASSERT_TRUE(skiTo(Vec2(1400, 400), 600, 40));
+    EXPECT_FALSE(sign->isVisible());
 }
 
 }  // namespace
