@@ -192,7 +192,9 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
         << driver_->error();
     const int hits = range()->targets()->result.hitsCnt;
     EXPECT_LE(hits, 3);
-    if (range()->wind() != -2 && range()->wind() != 2) EXPECT_EQ(hits, 3);
+    if (range()->wind() != -2 && range()->wind() != 2) {
+        EXPECT_EQ(hits, 3);
+    }
     EXPECT_EQ(game.state, game::Game::Pause);
     EXPECT_EQ(game.coins, coins + game::ShootTargets::coinsFor(hits));
     EXPECT_EQ(start - game.startTime, (5 - hits) * 12 * kSecond);
