@@ -266,6 +266,9 @@ void Controls::flickFocus(const ControlTarget& target) {
 }
 
 void Controls::onControlFrame() {
+    // A player who only touches pays nothing here: the tree is looked at once keys or a pad
+    // have been used.
+    if (!used_ && !fingers_.isSteering()) return;
     const ControlTarget target = ControlTarget::find();
     if (target.context == ControlContext::Menu) {
         fingers_.steer(nullptr, {});
