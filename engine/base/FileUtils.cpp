@@ -183,6 +183,16 @@ bool FileUtils::createDirectories(const std::string& path) {
     return true;
 }
 
+bool FileUtils::canWriteInto(const std::string& folder) {
+    if (!isDirectoryExist(folder) && !createDirectories(folder)) return false;
+    std::string probe;
+    const int fd = openFreshTemporary(withSlash(folder) + ".write-probe", probe);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 std::optional<std::string> FileUtils::readFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

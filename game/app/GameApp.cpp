@@ -7,11 +7,13 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
+#include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/input/Controls.h"
 #include "game/screens/main/MainScene.h"
 #include "game/social/Analytics.h"
 #include "game/state/Music.h"
+#include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
@@ -64,7 +66,39 @@ bool GameApp::applicationDidFinishLaunching() {
     followScreensWithMusic();
     Controls::i()->attach();
     Analytics::init();
+    tellStartProblems();
     return true;
+}
+
+// What went wrong with the player's files at the start, which the log alone would keep from
+// them (they would only see level 1 and no coins): said once, in the game's alert.
+std::string GameApp::startProblems() {
+    std::string text;
+    auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\n\n") + line; };
+    const std::string folder = engine::FileUtils::i().writablePath();
+    if (!engine::FileUtils::canWriteInto(folder)) {
+        add("The game cannot write into " + folder + ": your progress and settings will not be saved.");
+    }
+    const User& user = *User::i();
+    if (!user.keptProfile().empty()) {
+        add("Your saved game could not be read, so a new one was started. The old file was kept as " +
+            user.keptProfile() + ".");
+    } else if (user.profileSavesBlocked()) {
+        add("Your saved game could not be read, and could not be kept aside: nothing will be saved in "
+            "this session, so that it stays as it is.");
+    }
+    const std::string& settings = Settings::i()->keptAs();
+    if (!settings.empty())
+        add("Your settings could not be read and are back to the defaults. The old file was kept as " +
+            settings + ".");
+    return text;
+}
+
+void GameApp::tellStartProblems() {
+    const std::string text = startProblems();
+    if (text.empty()) return;
+    engine::log("[II] Told the player at start: %s", text.c_str());
+    NativeAlert::showWithCallback(kAlertTitle, text, "OK", "", "", kStartProblemsTag, nullptr);
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -29,7 +29,8 @@ public:
     /// View, design resolution 960 × 640 (fixed height), 1/60 s frames, content scale 1,
     /// search path "res", the main menu as the first screen, the default player name for a
     /// guest, sound effects, the music of the screen on top, the keyboard and gamepad controls,
-    /// and analytics. Returns true.
+    /// and analytics. Then, when the player's files were found in trouble, one native alert
+    /// titled "Frostvale" says so in English (startProblems). Returns true.
     bool applicationDidFinishLaunching() override;
     /// Runs the background handler (if set), pauses the music, then stops the frame loop.
     void applicationDidEnterBackground() override;
@@ -45,9 +46,20 @@ public:
     /// Set by the race and shooting scenes while they are on screen, emptied when they leave.
     std::function<void()> backgroundHandler;
 
+    /// What the launch tells the player, one paragraph each, or "" when all is well: the
+    /// writable folder cannot be written; the profile could not be read (naming where it was
+    /// kept, or saying that nothing is saved when it could not be kept); the settings could not
+    /// be read (naming where they were kept).
+    static std::string startProblems();
+    /// The tag of that alert.
+    static constexpr int kStartProblemsTag = 9001;
+
 private:
+    static constexpr const char* kAlertTitle = "Frostvale";
     /// From launch on, the music plays the loop of the screen on top of the stack.
     void followScreensWithMusic();
+    /// Shows startProblems() in a native alert, when there are any.
+    void tellStartProblems();
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/platform/IoQueue.h"
 #include "game/state/FlatValue.h"
 #include "game/state/GhostScan.h"
+#include "game/state/KeptFile.h"
 #include "game/state/LoadedText.h"
 
 namespace game {
@@ -209,39 +210,12 @@ size_t ProfileFile::deferredGhostCount() const {
 
 // ---- 3. Keeping unreadable files aside -------------------------------------------------------
 
-namespace {
-
-std::string localStamp() {
-    return engine::sys::formatLocalTime("%Y%m%d-%H%M%S", engine::sys::nowSeconds());
-}
-
-// Moves the file at from to the first free one of base, base-2, ... base-100, never replacing
-// a file. The name taken, or nothing with error set (0 when every name is taken).
-std::optional<std::string> moveToFreeName(const std::string& from, const std::string& base, int& error) {
-    error = 0;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        // link() refuses an existing name, so an earlier kept copy is never replaced.
-        if (::link(from.c_str(), target.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return target;
-        }
-        if (errno == EEXIST || engine::FileUtils::isFileExist(target)) continue;
-        // A folder without hard links: a plain rename onto a name just seen to be free.
-        if (::rename(from.c_str(), target.c_str()) == 0) return target;
-        error = errno;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 bool ProfileFile::moveAside() {
     int error = 0;
-    if (std::optional<std::string> kept = moveToFreeName(path_, path_ + ".bad-" + localStamp(), error)) {
+    if (std::optional<std::string> kept = keepAside(path_, path_ + ".bad-", error)) {
         engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
                     path_.c_str(), kept->c_str());
+        keptAs_ = *kept;
         return true;
     }
     engine::log(
@@ -258,7 +232,7 @@ bool ProfileFile::keepUnreadableGhost(const std::string& key, std::string_view t
     if (engine::FileUtils::writeFileAtomically(temporary, std::string(text))) {
         int error = 0;
         if (std::optional<std::string> kept =
-                moveToFreeName(temporary, path_ + ".bad-ghost-" + key + "-" + localStamp(), error)) {
+                keepAside(temporary, path_ + ".bad-ghost-" + key + "-", error)) {
             engine::log("[II] Kept the unreadable ghost of track %s as %s and left it out of the profile",
                         key.c_str(), kept->c_str());
             return true;

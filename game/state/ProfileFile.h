@@ -99,6 +99,8 @@ public:
     /// True when the unreadable file found at load could not be kept aside: save() then writes
     /// nothing for the rest of the run.
     bool savesBlocked() const { return savesBlocked_; }
+    /// Where the unreadable file found at load was kept; empty when there was none.
+    const std::string& keptAs() const { return keptAs_; }
 
     /// For tests: how many ghosts still wait unread in the loaded text.
     size_t deferredGhostCount() const;
@@ -135,6 +137,7 @@ private:
     // immutable tables it was given.
     std::shared_ptr<const GhostTable> ghosts_;
     bool savesBlocked_ = false;           // an unreadable file could not be moved aside: keep it
+    std::string keptAs_;                  // where the unreadable file was moved, or empty
     size_t saveSizeHint_ = 0;             // a little more than the last copy's size
     std::shared_ptr<SaveSlot> saveSlot_;  // shared with the queued write tasks
 };

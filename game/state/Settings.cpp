@@ -1,14 +1,16 @@
 #include "game/state/Settings.h"
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/base/Singleton.h"
+#include "game/state/KeptFile.h"
 
 namespace game {
-
-namespace {}  // namespace
 
 Settings* Settings::i() {
     return &engine::Singleton<Settings>::get();
@@ -25,9 +27,31 @@ std::string Settings::filePath() {
 Settings::Settings() {
     const std::string path = filePath();
     (void)engine::FileUtils::removeStaleTemporaries(path);  // what killed saves left behind
-    // A fresh installation has no file: that is the normal case and not worth a log line. A
-    // file that is there but unreadable is logged by the reader, and gives an empty map too.
-    if (engine::FileUtils::isFileExist(path)) values_ = engine::plist::readMapFile(path);
+    // A fresh installation has no file: that is the normal case and not worth a log line.
+    if (!engine::FileUtils::isFileExist(path)) return;
+    const std::optional<std::string> text = engine::FileUtils::readFile(path);
+    std::optional<engine::ValueMap> values = text ? engine::plist::parseMap(*text, path) : std::nullopt;
+    if (values) {
+        values_ = std::move(*values);
+        return;
+    }
+    keepUnreadable(path);
+}
+
+// An unreadable file is kept for recovery, as the profile is, instead of being replaced by the
+// first change; when it cannot be moved, this run saves nothing, so it stays as it is.
+void Settings::keepUnreadable(const std::string& path) {
+    int error = 0;
+    if (std::optional<std::string> kept = keepAside(path, path + ".bad-", error)) {
+        engine::log("[EE] Can't read the settings %s; kept them as %s and use the defaults", path.c_str(),
+                    kept->c_str());
+        keptAs_ = *kept;
+        return;
+    }
+    engine::log(
+        "[EE] Can't read the settings %s and can't move them aside (%s); changes are not saved in this run",
+        path.c_str(), error ? std::strerror(error) : "no free name");
+    savesBlocked_ = true;
 }
 
 bool Settings::getBoolValue(const std::string& key, bool def) const {
@@ -36,6 +60,7 @@ bool Settings::getBoolValue(const std::string& key, bool def) const {
 }
 
 void Settings::save() {
+    if (savesBlocked_) return;
     // The engine logs a failed write; the player is not told, and memory keeps the new value.
     (void)engine::FileUtils::writeFileAtomically(filePath(),
                                                  engine::plist::serialize(engine::Value(values_)));

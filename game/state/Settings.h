@@ -8,8 +8,11 @@
 //   "quest_enabled"  true      isQuestEnabled(): the tip before training and shooting practice
 //
 // The file is read once, by the first i(), after the temporary files that interrupted saves of
-// earlier runs left beside it are removed; a missing file, or one that is not a dictionary,
-// gives an empty dictionary, so every switch reads as on. The file is created by the first
+// earlier runs left beside it are removed; a missing file gives an empty dictionary, so every
+// switch reads as on. A file that cannot be read as a dictionary is kept for recovery, as the
+// profile is: renamed beside itself to "settings.plist.bad-YYYYMMDD-HHMMSS" (one "[EE]" line
+// names it, keptAs() tells where) and the switches start on; when it cannot be moved, this run
+// saves nothing, so the first change never replaces the player's file. The file is created by the first
 // change; every change rewrites the whole dictionary at once, replacing the file atomically
 // (a crash leaves the old file or the new one, never half of one). A failed write is not
 // reported to the player: the engine logs it and the value in memory stays changed.
@@ -54,12 +57,17 @@ public:
 
     /// The full path of the file: the writable folder followed by "settings.plist".
     static std::string filePath();
+    /// Where the unreadable file found at the first i() was kept; empty when there was none.
+    const std::string& keptAs() const { return keptAs_; }
 
 private:
+    void keepUnreadable(const std::string& path);
     friend class engine::Singleton<Settings>;
     Settings();
 
-    engine::ValueMap values_;  // the content of "settings.plist"
+    engine::ValueMap values_;    // the content of "settings.plist"
+    std::string keptAs_;         // where an unreadable file was moved, or empty
+    bool savesBlocked_ = false;  // an unreadable file could not be moved: leave it alone
 };
 
 }  // namespace game

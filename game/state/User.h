@@ -103,6 +103,10 @@ public:
     /// True when "token" is empty: the player has not signed in.
     bool isGuest() const;
     std::string getToken() const;  ///< "token", fallback ""
+    /// Where the unreadable profile found at load was kept ("user.plist.bad-..."), or empty.
+    const std::string& keptProfile() const { return file_.keptAs(); }
+    /// True when an unreadable profile could not be kept aside: nothing is saved in this run.
+    bool profileSavesBlocked() const { return file_.savesBlocked(); }
     void setToken(const std::string& token);
     int getServerId() const;  ///< "id_server", fallback -1
     void setServerId(int id);

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/NativeAlert.h"
 #include "game/state/User.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
@@ -81,6 +82,38 @@ TEST_F(ProfileFlowTest, ALongCoinCountStaysOnOneLineInsideItsPlate) {
         EXPECT_EQ(label->getLineCount(), 1u) << label->getString();
         EXPECT_EQ(label->getString(), std::string(coins) == "1234567" ? "1.2M" : "2.1B");
         EXPECT_LE(label->getContentSize().height, 56) << "the plate's height";
+        driver_.reset();
+    }
+}
+
+// A profile or settings file that cannot be read is kept aside; the player hears of it once,
+// in the game's alert, naming the kept file, and not again at the next start.
+TEST_F(ProfileFlowTest, AKeptProfileOrSettingsFileIsToldOnceInTheGamesAlert) {
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"user.plist",
+         "Your saved game could not be read, so a new one was started. The old file was kept as "},
+        {"settings.plist",
+         "Your settings could not be read and are back to the defaults. The old file was kept as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(home_.write(c.file, "<plist><dict><key>coins</key>"));
+        start();
+        ASSERT_EQ(driver_->alerts().size(), 1u);
+        const NativeAlert::Texts& texts = driver_->alerts().front().texts;
+        EXPECT_EQ(texts.title, "Frostvale");
+        EXPECT_EQ(texts.first, "OK");
+        const std::string kept = std::string(home_.path()) + c.file + ".bad-";
+        EXPECT_NE(texts.message.find(std::string(c.says) + kept), std::string::npos) << texts.message;
+        ASSERT_TRUE(driver_->answerAlert(NativeAlert::buttonForTitle(0)));
+        driver_.reset();
+
+        start();  // the kept file stays aside; nothing more to tell
+        EXPECT_TRUE(driver_->alerts().empty());
         driver_.reset();
     }
 }

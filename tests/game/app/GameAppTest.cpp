@@ -53,6 +53,17 @@ TEST_F(GameAppTest, LaunchRemovesWhatInterruptedSavesLeft) {
                                    home.file("user.plist")));
 }
 
+TEST_F(GameAppTest, AFolderThatCannotBeWrittenIsToldAtTheStart) {
+    EXPECT_EQ(GameApp::startProblems(), "");
+    ASSERT_TRUE(home.write("a-file", "not a folder"));
+    engine::FileUtils::i().setWritablePath(home.file("a-file/frostvale"));  // cannot be made
+    User::resetForTests();
+    Settings::resetForTests();
+    EXPECT_EQ(GameApp::startProblems(), "The game cannot write into " + home.file("a-file/frostvale/") +
+                                            ": your progress and settings will not be saved.");
+    engine::FileUtils::i().setWritablePath(home.path());
+}
+
 TEST_F(GameAppTest, LaunchSetsUpTheViewAndStartsOnTheMainMenu) {
     GameApp app;
     ASSERT_TRUE(run.launch(app));

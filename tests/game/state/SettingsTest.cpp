@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 
 #include "engine/base/FileUtils.h"
@@ -132,7 +134,8 @@ TEST_F(SettingsTest, TheFileIsReadOnceAtTheFirstUse) {
     EXPECT_TRUE(restart().isQuestEnabled());
 }
 
-TEST_F(SettingsTest, AnUnreadableFileReadsAsEmpty) {
+// Like the profile: an unreadable file is kept for recovery and never replaced by a change.
+TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideAndTheFirstChangeDoesNotReplaceIt) {
     for (const char* text : {"not a property list", "<plist><array><true/></array></plist>"}) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(dir_.write("settings.plist", text));
@@ -141,8 +144,16 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsEmpty) {
         EXPECT_TRUE(s.isSoundEnabled());
         EXPECT_TRUE(s.isQuestEnabled());
         EXPECT_TRUE(s.getBoolValue("music_enabled", true));
-        EXPECT_EQ(log_.count("[EE]"), 1);  // the reader names the file
-        EXPECT_TRUE(log_.contains(path()));
+        ASSERT_FALSE(s.keptAs().empty());
+        EXPECT_EQ(s.keptAs().rfind(path() + ".bad-", 0), 0u) << s.keptAs();
+        EXPECT_EQ(engine::FileUtils::readFile(s.keptAs()).value_or(""), text);
+        EXPECT_EQ(log_.count("[EE]"), 2);  // the reader's line, then where the file was kept
+        EXPECT_TRUE(log_.contains("[EE] Can't read the settings " + path() + "; kept them as " + s.keptAs()));
+
+        s.setSoundEnabled(false);  // the first change writes a fresh file beside the kept one
+        EXPECT_EQ(engine::FileUtils::readFile(s.keptAs()).value_or(""), text);
+        EXPECT_FALSE(restart().isSoundEnabled());
+        std::remove(Settings::i()->keptAs().c_str());
     }
 }
 
