@@ -178,9 +178,8 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     game::Game& game = *game::Game::i();
     ASSERT_EQ(game.state, game::Game::Play);
 
-    // The skier reaches a range (here at once: the race's own check sends it the same way).
-    race->trigShoot();
-    driver_->runFrames(2);
+    // The autopilot skis to the lap's range; the race sends the skier into the stage.
+    ASSERT_EQ(run("autopilot on\nwait nodeFireCtrl 7200\n"), 0) << driver_->error();
     ASSERT_NE(range(), nullptr);
     EXPECT_FALSE(range()->isPractice());
     EXPECT_EQ(game.part, game::Game::Shoot);
@@ -212,8 +211,9 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     EXPECT_EQ(engine::sys::nowNanos() - game.startTime, racing + kSecond);  // the race clock runs on
 
     // The next range: quit from its pause overlay aborts the race and goes back to the menu.
-    race->trigShoot();
-    ASSERT_EQ(run("frames 2\ntap butPause\ntap nodePane/butQuit\nexpect-log pause -> quit\nframes 30\n"), 0)
+    ASSERT_EQ(run("wait nodeFireCtrl 7200\ntap butPause\ntap nodePane/butQuit\nexpect-log pause -> "
+                  "quit\nframes 30\n"),
+              0)
         << driver_->error();
     EXPECT_EQ(game.state, game::Game::Abort);
     EXPECT_EQ(game::Navigator::i()->size(), 1u);
