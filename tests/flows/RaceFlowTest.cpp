@@ -15,6 +15,7 @@
 #include "engine/scene/NodePath.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/race/GhostManager.h"
 #include "game/race/TrackScene.h"
 #include "game/race/TrackStart.h"
 #include "game/race/TrackWrongWay.h"
@@ -157,9 +158,13 @@ TEST_F(RaceFlowTest, TheSameScriptGivesTheSameRace) {
     ASSERT_TRUE(run(script));
     const std::vector<std::string> first = gameLines();
     ASSERT_GE(first.size(), 5u);
+    // The skier's path, as the ghost recorder sampled it seven times a second.
+    const game::GhostPath path = game::GhostManager::i()->getRecording();
+    ASSERT_GT(path.size(), 300u);
     start();
     ASSERT_TRUE(run(script));
     EXPECT_EQ(gameLines(), first);
+    EXPECT_TRUE(game::GhostManager::i()->getRecording() == path);
 }
 
 // Every course of the catalogue, raced by the autopilot from the start to the result: the
