@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/base/FileUtils.h"
@@ -21,7 +22,8 @@ std::string& folderPath() {
 }  // namespace
 
 void setUp() {
-    engine::setLogToStderr(false);
+    // Replaying one input, the log says what the code made of it.
+    engine::setLogToStderr(std::getenv("FUZZ_LOG") != nullptr);
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "frostvale-fuzz-XXXXXX").string();
     if (ec || !::mkdtemp(pattern.data())) {

@@ -4,7 +4,8 @@
 // sanitizer report or a failed check stops the run with the input saved. docs/fuzzing.md says
 // how to build and run them.
 //
-// setUp() (from LLVMFuzzerInitialize) silences the log, since a run logs millions of refusals,
+// setUp() (from LLVMFuzzerInitialize) silences the log, since a run logs millions of refusals
+// (FUZZ_LOG=1 in the environment keeps it, to replay one input),
 // and makes a folder of the process's own that is the asset root and the writable path, so
 // that no input reaches a real folder. Main thread only, like the code under test.
 

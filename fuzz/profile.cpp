@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +29,12 @@ struct Shown {
                (moral == o.moral || (std::isnan(moral) && std::isnan(o.moral)));
     }
 };
+
+void print(const char* what, const Shown& s) {
+    std::fprintf(
+        stderr, "%s: level %d xp %d sp %d endur %d breath %d speed %d coins %d character %d moral %g\n", what,
+        s.level, s.xp, s.sp, s.endur, s.breath, s.speed, s.coins, s.character, static_cast<double>(s.moral));
+}
 
 Shown checkedReads(User& u) {
     const Shown s{u.getLevel(),     u.getXp(),    u.getSp(),     u.getEndur(true), u.getBreath(true),
@@ -115,7 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guest.save();
 
     User::resetForTests();  // waits for the write
-    FUZZ_CHECK(checkedReads(*User::i()) == before);
+    const Shown after = checkedReads(*User::i());
+    if (!(after == before)) {
+        print("saved", before);
+        print("loaded", after);
+    }
+    FUZZ_CHECK(after == before);
     User::resetForTests();
     return 0;
 }
