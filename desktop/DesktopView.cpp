@@ -18,8 +18,6 @@ namespace desktop {
 namespace {
 
 constexpr int kMouseTouchId = 0;
-constexpr int kMinWindowWidth = 320;
-constexpr int kMinWindowHeight = 240;
 
 bool isReturn(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_RETURN2 || key == SDLK_KP_ENTER;
@@ -38,7 +36,7 @@ std::unique_ptr<DesktopView> DesktopView::create(const std::string& title, const
         engine::log("[EE] Can't open the window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
     // No vertical sync: the frame loop holds the game's interval whatever the display's rate.
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createForWindow(window, false);
     if (!renderer) {

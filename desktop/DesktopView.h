@@ -47,6 +47,12 @@ class OverlayRenderer;
 
 class DesktopView final : public engine::View {
 public:
+    /// The smallest window: half the 960 × 640 design, so that text stays readable and the
+    /// screens' layouts (made for 3:2 and wider) still fit. A resize lays the shown screens
+    /// out again (Director::setFrameSize).
+    static constexpr int kMinWidth = 480;
+    static constexpr int kMinHeight = 320;
+
     /// Opens a resizable window titled `title` of rect's size times zoom (in screen points).
     /// nullptr (one log line) when SDL cannot make the window or its renderer. The overlay is
     /// not owned and must outlive the view.

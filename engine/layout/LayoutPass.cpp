@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/layout/LayoutRule.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -55,6 +56,23 @@ void doLayout(Node* root) {
     if (!root) return;
     if (Node* parent = root->getParent()) applyRule(root, parent->getContentSize());
     layoutChildren(root);
+}
+
+void fitToScreen(Node* root) {
+    if (!root) return;
+    root->setFillsScreen(true);
+    root->setContentSize(Director::i().getVisibleSize());
+    doLayout(root);
+}
+
+void refitScreens(Node* root) {
+    if (!root) return;
+    const Size visible = Director::i().getVisibleSize();
+    if (root->fillsScreen() && root->getContentSize() != visible) {
+        root->setContentSize(visible);
+        doLayout(root);
+    }
+    for (Node* child : root->getChildren()) refitScreens(child);
 }
 
 }  // namespace engine

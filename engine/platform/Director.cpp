@@ -9,6 +9,7 @@
 #include "engine/event/ControlInput.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/TouchInput.h"
+#include "engine/layout/LayoutPass.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
@@ -84,6 +85,16 @@ struct Director::Impl {
             running = next;
         }
         if (!running->isRunning()) running->onEnter();
+        refitShown();
+    }
+
+    /// The shown scenes (both sides of a transition) fit the visible size.
+    void refitShown() {
+        refitScreens(running.get());
+        if (TransitionScene* transition = asTransition(running.get())) {
+            refitScreens(transition->getInScene());
+            refitScreens(transition->getOutScene());
+        }
     }
 };
 
@@ -140,6 +151,7 @@ void Director::runWithScene(Scene* scene) {
     impl_->running = scene;
     if (TransitionScene* transition = asTransition(scene)) transition->takeOver(nullptr);
     scene->onEnter();
+    impl_->refitShown();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -239,7 +251,9 @@ Renderer* Director::getRenderer() const {
 }
 
 void Director::setFrameSize(Size pixels) {
+    const Size visible = getVisibleSize();
     impl_->frameSize = pixels;
+    if (getVisibleSize() != visible) impl_->refitShown();
 }
 Size Director::getFrameSize() const {
     return impl_->frameSize;

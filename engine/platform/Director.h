@@ -97,7 +97,9 @@ public:
     /// The drawing target; nullptr = draw nothing. Not owned.
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const;
-    /// The size of the drawing surface in pixels (window or offscreen surface).
+    /// The size of the drawing surface in pixels (window or offscreen surface). When it changes
+    /// the visible size, the shown scenes and every layout in them that fills the screen are
+    /// laid out again at once (engine::refitScreens), overlays included.
     void setFrameSize(Size pixels);
     Size getFrameSize() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);

@@ -151,6 +151,12 @@ public:
     /// LayoutRule.h); null = keep position and size as they are.
     void setLayoutRule(std::shared_ptr<const LayoutRule> rule) { layoutRule_ = std::move(rule); }
     const LayoutRule* getLayoutRule() const { return layoutRule_.get(); }
+    /// Marks the node as sized to the visible part of the screen (a scene, the root of a
+    /// screen's or an overlay's layout; see engine::fitToScreen): when the visible size changes
+    /// (a resized window, a rotated phone) or a scene enters at another size, the director
+    /// gives it the new size and runs the layout pass below it again.
+    void setFillsScreen(bool fills) { fillsScreen_ = fills; }
+    bool fillsScreen() const { return fillsScreen_; }
 
     /// For the engine's walkers: the order in which a node was added among its siblings.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
@@ -188,6 +194,7 @@ private:
     int localZ_ = 0;
     unsigned orderOfArrival_ = 0;
     bool running_ = false;
+    bool fillsScreen_ = false;
 
     std::shared_ptr<const LayoutRule> layoutRule_;
     mutable AffineTransform toParent_;

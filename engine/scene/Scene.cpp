@@ -10,6 +10,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     setContentSize(Director::i().getVisibleSize());
+    setFillsScreen(true);
     return true;
 }
 

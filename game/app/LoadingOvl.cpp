@@ -21,12 +21,10 @@ LoadingOvl* LoadingOvl::create() {
 
 bool LoadingOvl::init() {
     if (!engine::Layer::init()) return false;
-    engine::Director& director = engine::Director::i();
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
     layout_ = loader.createNode(kLayout);
     if (layout_) {
-        layout_->setContentSize(director.getVisibleSize());
-        engine::doLayout(layout_);
+        engine::fitToScreen(layout_);
         addChild(layout_);
     }
     addChild(engine::ColorLayer::create(kDim), -1);

@@ -11,8 +11,7 @@ namespace game {
 engine::Node* addScreenLayout(engine::Node* owner, const char* file) {
     engine::Node* root = engine::LayoutLoader::i().createNode(file);
     if (!root) return nullptr;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     owner->addChild(root);
     return root;
 }

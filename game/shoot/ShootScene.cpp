@@ -62,8 +62,7 @@ bool ShootScene::init(bool practice) {
     ShootGunReader::registerReader();
     engine::Node* root = engine::LayoutLoader::i().createNode(kLayout);
     if (!root) return false;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     addChild(root);
     if (!findPieces(root)) return false;
     bindPieces();

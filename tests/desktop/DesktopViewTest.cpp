@@ -17,6 +17,8 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/event/TouchInput.h"
+#include "engine/layout/LayoutPass.h"
+#include "engine/layout/LayoutRule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -278,6 +280,32 @@ TEST_F(DesktopViewTest, AResizedWindowKeepsTheDesignHeightAndShowsMoreWidth) {
     mouse(SDL_MOUSEBUTTONDOWN, 240, 160);  // the window's centre is the design's centre
     frame();
     EXPECT_EQ(touches_, std::vector<std::string>{"began 0 (480,320)"});
+}
+
+TEST_F(DesktopViewTest, AResizeLaysOutTheRunningScreenAgainAndTheWindowHasAMinimumSize) {
+    engine::Node* root = engine::Node::create();
+    engine::Node* plate = engine::Node::create();
+    plate->setContentSize(engine::Size(124, 56));
+    plate->setAnchorPoint(engine::Vec2(1, 1));
+    auto rule = std::make_shared<engine::LayoutRule>();
+    rule->right = 36;
+    rule->top = 20;
+    plate->setLayoutRule(rule);
+    root->addChild(plate);
+    engine::fitToScreen(root);
+    scene_->addChild(root);
+    EXPECT_EQ(plate->getPosition(), engine::Vec2(960 - 36, 620));
+
+    SDL_SetWindowSize(view_->getWindow(), 1386, 640);
+    ASSERT_TRUE(view_->pollEvents());
+    EXPECT_EQ(plate->getPosition(), engine::Vec2(1386 - 36, 620)) << "the coin plate follows the right edge";
+
+    SDL_SetWindowSize(view_->getWindow(), 100, 80);
+    ASSERT_TRUE(view_->pollEvents());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view_->getWindow(), &w, &h);
+    EXPECT_EQ(w, desktop::DesktopView::kMinWidth);
+    EXPECT_EQ(h, desktop::DesktopView::kMinHeight);
 }
 
 }  // namespace

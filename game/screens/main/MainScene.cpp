@@ -39,8 +39,7 @@ bool MainScene::init() {
                                 [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return true;  // the missing layout is logged; the menu stays empty
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     addChild(root);
 
     coins_ = dynamic_cast<engine::Label*>(root->getChildByName("txtCoins"));

@@ -20,8 +20,7 @@ bool RestrainScene::init(bool practice) {
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return false;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     addChild(root);
     pane_ = dynamic_cast<RestrainPane*>(root->findDescendant("nodePane"));
     if (!pane_) {

@@ -25,8 +25,7 @@ bool SettingsScene::init() {
                                 [] { return static_cast<engine::NodeReader*>(SettingsPaneReader::i()); });
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return true;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     addChild(root);
     if (auto* controls = dynamic_cast<engine::Label*>(root->findDescendant("txtControls"))) {
         controls->setString(ControlMap::describe());

@@ -59,8 +59,7 @@ bool TipScene::init() {
                                 [] { return static_cast<engine::NodeReader*>(TipPaneReader::i()); });
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return false;
-    root->setContentSize(engine::Director::i().getVisibleSize());
-    engine::doLayout(root);
+    engine::fitToScreen(root);
     addChild(root);
     pane_ = dynamic_cast<TipPane*>(root->findDescendant("nodePane"));
     if (pane_) {

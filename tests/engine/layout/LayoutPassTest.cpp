@@ -93,6 +93,37 @@ INSTANTIATE_TEST_SUITE_P(LayoutPass, LayoutPassAtWidth, ::testing::Values(960.0f
                              return "Width" + std::to_string(static_cast<int>(info.param));
                          });
 
+// A window resized (or a phone turned) under a running screen with an overlay, and a screen that
+// waited off the screen meanwhile: every layout that fills the screen is laid out again.
+TEST_P(LayoutPassAtWidth, AChangeOfTheVisibleSizeLaysOutTheShownScreensAndOverlaysAgain) {
+    write("csd/placed.csb", kPlaced);
+    engine::Director& director = engine::Director::i();
+    Node* screen = load("csd/placed.csb");
+    Node* overlay = load("csd/placed.csb");
+    RefPtr<Node> waiting(load("csd/placed.csb"));
+    for (Node* root : {screen, overlay, waiting.get()}) engine::fitToScreen(root);
+    scene()->addChild(screen);
+    screen->findDescendant("panel")->addChild(overlay);  // an overlay deep in the screen
+
+    for (float width : {1386.0f, 640.0f, 960.0f}) {
+        SCOPED_TRACE(width);
+        director.setFrameSize(Size(width, 640));
+        EXPECT_EQ(scene()->getContentSize(), Size(width, 640));
+        EXPECT_EQ(screen->getContentSize(), Size(width, 640));
+        EXPECT_EQ(screen->findDescendant("right")->getPosition(), Vec2(width - 24, 620)) << "the coin plate";
+        EXPECT_EQ(overlay->getContentSize(), Size(width, 640));
+        EXPECT_EQ(overlay->findDescendant("bar")->getContentSize(), Size(width - 40, 40));
+    }
+    director.setFrameSize(Size(1386, 640));
+    EXPECT_EQ(waiting->getContentSize(), Size(GetParam(), 640)) << "not shown: left as it was";
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(waiting.get());
+    director.replaceScene(next);
+    headless_->runFrames(1);
+    EXPECT_EQ(waiting->getContentSize(), Size(1386, 640)) << "laid out again as it entered";
+    EXPECT_EQ(waiting->findDescendant("right")->getPosition(), Vec2(1386 - 24, 620));
+}
+
 TEST(LayoutPass, PlacesTheGivenNodeInItsParentToo) {
     RefPtr<Node> parent(Node::create());
     parent->setContentSize(Size(400, 300));
