@@ -94,7 +94,7 @@ protected:
         return out;
     }
 
-    testsupport::TempDir dir_{false};
+    testsupport::TempDir dir_;  // the asset root, and the writable folder of the code under test
     std::unique_ptr<testsupport::Headless> headless_;
     engine::Scene* scene_ = nullptr;
     std::optional<testsupport::AssetRootScope> assetRoot_;

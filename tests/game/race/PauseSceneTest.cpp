@@ -82,7 +82,7 @@ protected:
         return false;
     }
 
-    testsupport::TempDir assets_{false};
+    testsupport::TempDir assets_;  // also the writable folder (the sound reads the settings)
     std::optional<testsupport::AssetRootScope> root_;
     testsupport::Headless run_;
     engine::Scene* race_ = nullptr;

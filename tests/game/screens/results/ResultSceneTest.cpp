@@ -19,6 +19,7 @@
 #include "game/state/Sound.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/TempDir.h"
 
 using namespace game;
 
@@ -60,6 +61,7 @@ protected:
         run_.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
     }
 
+    testsupport::TempDir home_;  // the writable folder (the sound reads the settings)
     testsupport::Headless run_;
     std::optional<testsupport::AssetRootScope> assets_;
     engine::Scene* race_ = nullptr;
