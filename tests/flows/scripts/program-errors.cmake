@@ -28,9 +28,12 @@ check("--frames without a picture" 2 "--frames counts the frames before a pictur
 check("a folder given as the script" 1 "can't read the script ${WORK}/folder-script"
       ${SIM} ${WORK}/folder-script)
 check("shot before any frame" 1 "line 1: shot .*no frame has run yet" ${SIM} ${WORK}/shot-first.sim)
+# SDL's video start reaches system libraries (D-Bus) that keep memory for the life of the
+# process: no leak check for this run under AddressSanitizer.
 check("a display named but not answering" 0
       "No display could be opened at :987.*no display could be opened at :987; drawing the first screen"
-      ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=WAYLAND_DISPLAY DISPLAY=:987 ${RUN} ${BUILD})
+      ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=WAYLAND_DISPLAY DISPLAY=:987
+      ASAN_OPTIONS=detect_leaks=0 ${RUN} ${BUILD})
 if(EXISTS ${WORK}/none.png OR EXISTS ${WORK}/black.png)
   set(failures "${failures}\na failed run wrote a picture")
 endif()
