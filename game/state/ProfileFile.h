@@ -11,11 +11,11 @@
 //
 // 1. Reading. The constructor reads the whole file once; nothing reloads it. First it removes
 // the temporary files that interrupted saves of earlier runs left beside it
-// (engine::FileUtils::removeStaleTemporaries). A missing file gives an empty map. A file that exists but is
-// not a readable dictionary is kept for recovery: renamed beside itself to "user.plist.bad-YYYYMMDD-HHMMSS"
-// (local time; "-2",
-// "-3", ... appended when that name is taken, never replacing a kept file), one "[EE]" line
-// names the kept copy, and the map starts empty. When it cannot be renamed, one "[EE]" line
+// (engine::FileUtils::removeStaleTemporaries). A missing file gives an empty map. A file that
+// exists but is not a readable dictionary is kept for recovery: renamed beside itself to
+// "user.plist.bad-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ... appended when that name is
+// taken, never replacing a kept file), one "[EE]" line names the kept copy, and the map starts
+// empty. When it cannot be renamed, one "[EE]" line
 // says so and this run never saves (savesBlocked()), so the player's file is not replaced.
 //   Ghosts are nearly all of a large profile's text, so the load finds each track entry's
 // "ghost" list in the text (game/state/GhostScan.h) without reading its samples and reads
