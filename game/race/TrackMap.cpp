@@ -90,6 +90,8 @@ TrackMap* TrackMap::create() {
     return engine::createAutoreleased<TrackMap>();
 }
 
+TrackMap::TrackMap() = default;
+
 bool TrackMap::init() {
     if (!engine::Node::init()) return false;
     TrackBonusReader::registerReader();

@@ -62,6 +62,8 @@ public:
     static constexpr long kMaxTiles = 1L << 20;
 
     static TrackMap* create();
+    // Out of line: the members hold sprites, which this header only declares.
+    TrackMap();
     /// The node's init; registers "TrackBonusReader", "TrackActorReader" and "GhostReader" with
     /// the layout loader (the bonus, skier and ghost layouts hold those widgets).
     bool init() override;

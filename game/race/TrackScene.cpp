@@ -13,7 +13,6 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"  // TrackMap.h holds sprites by reference
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/LoadingOvl.h"

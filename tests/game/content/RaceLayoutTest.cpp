@@ -24,7 +24,6 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"  // game/race/TrackMap.h keeps sprites by RefPtr
 #include "game/race/Ghost.h"
 #include "game/race/PausePane.h"
 #include "game/race/TrackActor.h"
