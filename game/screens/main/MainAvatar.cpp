@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/base/Singleton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -43,21 +42,6 @@ void MainAvatar::setXp(float fraction) {
     engine::Rect rect = indicator_->getTextureRect();
     rect.size.width = fraction * kXpBarWidth;
     indicator_->setTextureRect(rect);
-}
-
-MainAvatarReader* MainAvatarReader::i() {
-    return &engine::Singleton<MainAvatarReader>::get();
-}
-
-void MainAvatarReader::purge() {
-    engine::Singleton<MainAvatarReader>::resetForTests();
-}
-
-engine::Node* MainAvatarReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {
-    MainAvatar* avatar = MainAvatar::create();
-    if (!avatar) return nullptr;
-    setPropsWithFlatBuffers(avatar, options);
-    return avatar;
 }
 
 }  // namespace game

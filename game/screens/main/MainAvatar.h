@@ -1,8 +1,8 @@
 #pragma once
 // The avatar block of the main menu ("nodeAvatar"): the level label and the experience bar.
 
-#include "engine/layout/NodeReader.h"
 #include "engine/scene/Node.h"
+#include "game/app/WidgetReader.h"
 
 namespace engine {
 class Label;
@@ -31,11 +31,10 @@ private:
     engine::Label* level_ = nullptr;
 };
 
-class MainAvatarReader : public engine::NodeReader {
+/// Registered as "MainAvatarReader".
+class MainAvatarReader : public WidgetReader<MainAvatar, MainAvatarReader> {
 public:
-    static MainAvatarReader* i();
-    static void purge();
-    engine::Node* createNodeWithFlatBuffers(const engine::LayoutRecord& options) override;
+    static constexpr const char* kName = "MainAvatarReader";
 };
 
 }  // namespace game

@@ -35,8 +35,7 @@ MainScene* MainScene::create() {
 bool MainScene::init() {
     if (!SceneController::init()) return false;
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    loader.registerReaderObject("MainAvatarReader",
-                                [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
+    MainAvatarReader::registerReader();
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return true;  // the missing layout is logged; the menu stays empty
     engine::fitToScreen(root);

@@ -1,7 +1,6 @@
 #include "game/screens/settings/SettingsPane.h"
 
 #include "engine/base/Ref.h"
-#include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "game/app/NativeAlert.h"
@@ -102,21 +101,6 @@ void SettingsPane::logout() {
                                       User::i()->clear();
                                       self->showLogout(false);
                                   });
-}
-
-SettingsPaneReader* SettingsPaneReader::i() {
-    return &engine::Singleton<SettingsPaneReader>::get();
-}
-
-void SettingsPaneReader::purge() {
-    engine::Singleton<SettingsPaneReader>::resetForTests();
-}
-
-engine::Node* SettingsPaneReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {
-    SettingsPane* pane = SettingsPane::create();
-    if (!pane) return nullptr;
-    setPropsWithFlatBuffers(pane, options);
-    return pane;
 }
 
 }  // namespace game

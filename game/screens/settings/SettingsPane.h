@@ -16,8 +16,8 @@
 
 #include <functional>
 
-#include "engine/layout/NodeReader.h"
 #include "engine/scene/Node.h"
+#include "game/app/WidgetReader.h"
 
 namespace engine::ui {
 class Button;
@@ -66,11 +66,10 @@ private:
     engine::ui::Button* logoutBtn_ = nullptr;  // below the pane; the tree owns it
 };
 
-class SettingsPaneReader : public engine::NodeReader {
+/// Registered as "SettingsPaneReader".
+class SettingsPaneReader : public WidgetReader<SettingsPane, SettingsPaneReader> {
 public:
-    static SettingsPaneReader* i();
-    static void purge();
-    engine::Node* createNodeWithFlatBuffers(const engine::LayoutRecord& options) override;
+    static constexpr const char* kName = "SettingsPaneReader";
 };
 
 }  // namespace game

@@ -21,8 +21,7 @@ SettingsScene* SettingsScene::create() {
 bool SettingsScene::init() {
     if (!SceneController::init()) return false;
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    loader.registerReaderObject("SettingsPaneReader",
-                                [] { return static_cast<engine::NodeReader*>(SettingsPaneReader::i()); });
+    SettingsPaneReader::registerReader();
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return true;
     engine::fitToScreen(root);

@@ -1,6 +1,5 @@
 #include "game/screens/settings/TipPane.h"
 
-#include "engine/base/Singleton.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/state/Sound.h"
@@ -42,21 +41,6 @@ void TipPane::setText(const std::string& text) {
 
 void TipPane::setTitle(const std::string& title) {
     if (txtTitle_) txtTitle_->setString(title);
-}
-
-TipPaneReader* TipPaneReader::i() {
-    return &engine::Singleton<TipPaneReader>::get();
-}
-
-void TipPaneReader::purge() {
-    engine::Singleton<TipPaneReader>::resetForTests();
-}
-
-engine::Node* TipPaneReader::createNodeWithFlatBuffers(const engine::LayoutRecord& options) {
-    TipPane* pane = TipPane::create();
-    if (!pane) return nullptr;
-    setPropsWithFlatBuffers(pane, options);
-    return pane;
 }
 
 }  // namespace game

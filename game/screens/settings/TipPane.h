@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/layout/NodeReader.h"
 #include "engine/scene/Node.h"
+#include "game/app/WidgetReader.h"
 
 namespace engine {
 class Label;
@@ -40,11 +40,10 @@ private:
     engine::Label* txtTitle_ = nullptr;
 };
 
-class TipPaneReader : public engine::NodeReader {
+/// Registered as "TipPaneReader".
+class TipPaneReader : public WidgetReader<TipPane, TipPaneReader> {
 public:
-    static TipPaneReader* i();
-    static void purge();
-    engine::Node* createNodeWithFlatBuffers(const engine::LayoutRecord& options) override;
+    static constexpr const char* kName = "TipPaneReader";
 };
 
 }  // namespace game

@@ -55,8 +55,7 @@ TipScene* TipScene::create() {
 bool TipScene::init() {
     if (!SceneController::init()) return false;
     engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    loader.registerReaderObject("TipPaneReader",
-                                [] { return static_cast<engine::NodeReader*>(TipPaneReader::i()); });
+    TipPaneReader::registerReader();
     engine::Node* root = loader.createNode(kLayout);
     if (!root) return false;
     engine::fitToScreen(root);

@@ -580,8 +580,7 @@ protected:
         oldPaths_ = engine::FileUtils::i().searchPaths();
         engine::FileUtils::i().setAssetRoot(kRes + "/");
         engine::FileUtils::i().setSearchPaths({});
-        engine::LayoutLoader::i().registerReaderObject(
-            "MainAvatarReader", [] { return static_cast<engine::NodeReader*>(MainAvatarReader::i()); });
+        MainAvatarReader::registerReader();
         engine::LayoutLoader::i().purgeCache();
     }
     void TearDown() override {

@@ -463,10 +463,8 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     game::ShootBreathReader::registerReader();
     game::RestrainPaneReader::registerReader();
     game::ResultPaneReader::registerReader();
-    engine::LayoutLoader::i().registerReaderObject(
-        "TipPaneReader", [] { return static_cast<engine::NodeReader*>(game::TipPaneReader::i()); });
-    engine::LayoutLoader::i().registerReaderObject(
-        "SettingsPaneReader", [] { return static_cast<engine::NodeReader*>(game::SettingsPaneReader::i()); });
+    game::TipPaneReader::registerReader();
+    game::SettingsPaneReader::registerReader();
     std::vector<std::string> files;
     for (const LayoutContract& c : contracts()) files.push_back(c.file);
     for (size_t i = 0; i < characterCount(); ++i)
