@@ -273,7 +273,23 @@ int TrackMap::bottomRow(Vec2 q) const {
     return (rows_ - 1) - truncated((0 - q.y) / kTileSize);
 }
 
+bool TrackMap::isViewCurrent() const {
+    return viewSize_ == engine::Director::i().getVisibleSize();
+}
+
+// A resized window (or a turned phone) shows more or less of the course: the view is the
+// visible size again, so the scroll keeps the skier in the middle of what shows and no edge of
+// the window is left without tiles.
+bool TrackMap::adoptVisibleSize() {
+    if (isViewCurrent()) return false;
+    viewSize_ = engine::Director::i().getVisibleSize();
+    halfViewSize_ = engine::Size(viewSize_.width * 0.5f, viewSize_.height * 0.5f);
+    fillNext_ = true;
+    return true;
+}
+
 void TrackMap::setViewPointCenter(Vec2 point) {
+    const bool resized = adoptVisibleSize();
     const float w = viewSize_.width, h = viewSize_.height;
     float x = std::max(point.x, w / 2);
     float y = std::max(point.y, h / 2);
@@ -286,6 +302,7 @@ void TrackMap::setViewPointCenter(Vec2 point) {
     const int imin = getImin(p), imax = getImax(p), jmin = getJmin(p), jmax = getJmax(p);
     cacheBlock(imin, imax, jmin, jmax);
 
+    if (resized) deleteOutside(imin, imax, jmin, jmax);
     if (fillNext_ || std::fabs(p.x - o.x) > kTileSize || std::fabs(p.y - o.y) > kTileSize) {
         fillNext_ = false;
         for (int i = imin; i <= imax; ++i) {
@@ -409,6 +426,14 @@ void TrackMap::addSprite(int row, int col) {
                         static_cast<float>(rows_ - 1 - row) * size.height);
     tilesLayer_->addChild(sprite);
     pool_[k] = sprite;
+}
+
+void TrackMap::deleteOutside(int imin, int imax, int jmin, int jmax) {
+    for (int i = 0; i < rows_; ++i) {
+        for (int j = 0; j < columns_; ++j) {
+            if (i < imin || i > imax || j < jmin || j > jmax) deletePoolElement(i, j);
+        }
+    }
 }
 
 void TrackMap::deletePoolElement(int row, int col) {

@@ -20,7 +20,9 @@
 //
 // Streaming: every frame the race scene calls setViewPointCenter with the skier's position.
 // Sprites exist for the tiles under the view (after a jump of more than a tile, the ones of the
-// old view stay until the view scrolls over them and away). Textures are asked for in the
+// old view stay until the view scrolls over them and away). The view is the director's visible
+// size: when that changed (a resized window), the next call fills the view of the new size
+// whole and drops the sprites outside it. Textures are asked for in the
 // background two tiles ahead of the view on every side and dropped from the texture cache 200
 // frames after they were last inside that margin (one that is still loading stays until its
 // load ends; the arrival gives it 200 frames more). The texture entries are changed under one
@@ -83,6 +85,9 @@ public:
     /// allows; streams the tiles (see the top of this file). The first call after configure
     /// always fills the whole view.
     void setViewPointCenter(engine::Vec2 point);
+    /// False when the visible size is not the one the view was last scrolled for (the window
+    /// was resized since): the next setViewPointCenter lays the view out for the new size.
+    bool isViewCurrent() const;
     /// Stops the skier's body (linear and angular velocity 0), puts the skier at the centre
     /// point with angle 0 and scrolls there.
     void reset();
@@ -142,6 +147,10 @@ private:
     void addBorders(const engine::ValueMap& record, b2World* world);
     void addBonuses(const engine::ValueMap& record, b2World* world);
     void addSkierAndGhost(int ghostKey, b2World* world);
+    /// Takes the director's visible size as the view's when it changed; true then.
+    bool adoptVisibleSize();
+    /// The sprites of the tiles outside rows imin..imax and columns jmin..jmax leave.
+    void deleteOutside(int imin, int imax, int jmin, int jmax);
     void ageTextures();
     void scrollColumns(engine::Vec2 p, engine::Vec2 o, int imin, int imax);
     void scrollRows(engine::Vec2 p, engine::Vec2 o, int jmin, int jmax);

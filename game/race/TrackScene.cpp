@@ -250,6 +250,9 @@ void TrackScene::update(float) {
         wrongWay_->updatePosition(skier);
         if (game.state == Game::Play && timer_)
             timer_->setTime(engine::sys::nowSeconds() - game.startSeconds);
+    } else if (!map_->isViewCurrent()) {
+        // The window was resized under the pause overlay: the course fills it again at once.
+        map_->setViewPointCenter(map_->getActor()->getPosition());
     }
     showDebugState();
 }

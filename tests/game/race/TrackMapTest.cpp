@@ -97,6 +97,28 @@ TEST_F(TrackMapTest, AJumpFillsTheViewAndDeletesNothing) {
     EXPECT_EQ(map->getTileSpriteCount(), 18u);
 }
 
+// A window widened mid-race showed no tiles past the old width and kept the skier at the old
+// middle; made narrower again, it kept the extra sprites.
+TEST_F(TrackMapTest, AResizedWindowGetsItsViewFilledAndTheSkierInItsMiddle) {
+    TrackMap* map = makeMap(record(6, 5));  // centre (960, 800), view over rows 1..3, columns 1..4
+    ASSERT_EQ(spriteTiles(map), block(1, 3, 1, 4));
+    engine::Director& director = engine::Director::i();
+
+    director.setFrameSize(engine::Size(1280, 640));
+    EXPECT_FALSE(map->isViewCurrent());
+    map->setViewPointCenter(map->getCenter());
+    EXPECT_TRUE(map->isViewCurrent());
+    EXPECT_EQ(map->getViewSize(), engine::Size(1280, 640));
+    EXPECT_EQ(map->getPosition(), Vec2(640 - 960, 320 - 800));
+    EXPECT_EQ(spriteTiles(map), block(1, 3, 1, 5));
+
+    director.setFrameSize(engine::Size(960, 640));
+    map->setViewPointCenter(map->getCenter());
+    EXPECT_EQ(map->getPosition(), Vec2(480 - 960, 320 - 800));
+    EXPECT_EQ(spriteTiles(map), block(1, 3, 1, 4));
+    EXPECT_EQ(map->getTileSpriteCount(), 12u);
+}
+
 TEST_F(TrackMapTest, SlowScrollAddsTheIncomingLineAndRemovesTheOutgoingOne) {
     struct Case {
         const char* name;

@@ -204,6 +204,21 @@ TEST_F(TrackSceneTest, PausingStopsTheClockAndQuittingFromThePauseAborts) {
     }
 }
 
+// The window widened under the pause overlay: the course fills it at once, not at the resume.
+TEST_F(TrackSceneTest, AWindowResizedDuringThePauseIsFilledWithTheCourseAtOnce) {
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    tap("butPause");
+    ASSERT_EQ(Game::i()->state, Game::Pause);
+    const size_t tiles = race_->getMap()->getTileSpriteCount();  // columns 0..3 of the left end
+    engine::Director::i().setFrameSize(engine::Size(1280, 640));
+    run_.runFrames(1);
+    EXPECT_TRUE(race_->getMap()->isViewCurrent());
+    EXPECT_EQ(race_->getMap()->getViewSize(), engine::Size(1280, 640));
+    EXPECT_GT(race_->getMap()->getTileSpriteCount(), tiles) << "a column more shows";
+    EXPECT_EQ(Game::i()->state, Game::Pause);
+}
+
 TEST_F(TrackSceneTest, GoingToTheBackgroundPausesARaceInPlay) {
     GameApp app;  // not launched: only its background handler is used
     ASSERT_NE(openRace(), nullptr);
