@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/event/EventListener.h"
@@ -17,8 +18,27 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return createAutoreleased<EventListenerTouchOneByOne>();
 }
 
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::createSwallowerForNode(Node* node) {
+    EventListenerTouchOneByOne* listener = create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, TouchEvent*) { return true; };
+    Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return createAutoreleased<EventListenerTouchAllAtOnce>();
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::createForNode(Node* node, Handler began,
+                                                                        Handler moved, Handler ended) {
+    EventListenerTouchAllAtOnce* listener = create();
+    listener->onTouchesBegan = std::move(began);
+    listener->onTouchesMoved = std::move(moved);
+    listener->onTouchesCancelled = ended;
+    listener->onTouchesEnded = std::move(ended);
+    Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
 }
 
 namespace {

@@ -34,6 +34,10 @@ public:
 
     /// A listener tied to a node: called in drawing order (the node on top first), only while
     /// the node is running, removed when the node is destroyed. The dispatcher retains it.
+    /// Register a node's listener once, from its init (or, as the engine's widgets do, the
+    /// first time it enters): the dispatcher pauses it whenever the node leaves the screen and
+    /// resumes it when the node comes back. One registered on every enter is one more listener
+    /// each time, and the node hears every touch once per registration.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     /// A listener called before (priority < 0) or after (> 0) the scene-graph ones, lowest first.
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);

@@ -48,6 +48,11 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
+    /// Registers, for `node`'s whole life, a listener at the node's scene-graph priority that
+    /// claims and swallows every touch (an overlay that keeps the screen beneath it from being
+    /// used; its own buttons, drawn above `node`, still come first). Made once, like every
+    /// listener of a node (see EventDispatcher.h). Returns it; the dispatcher holds it.
+    static EventListenerTouchOneByOne* createSwallowerForNode(Node* node);
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
 
     std::function<bool(Touch*, TouchEvent*)> onTouchBegan;
@@ -76,10 +81,18 @@ private:
 /// Gets every touch of an event at once (the touches no one-by-one listener swallowed).
 class EventListenerTouchAllAtOnce : public EventListener {
 public:
+    using Handler = std::function<void(const std::vector<Touch*>&, TouchEvent*)>;
+
     static EventListenerTouchAllAtOnce* create();
+    /// Registers, for `node`'s whole life, a listener at the node's scene-graph priority with
+    /// these handlers; `ended` hears cancelled touches too (a cancelled finger lets go like a
+    /// lifted one). Made once, like every listener of a node (see EventDispatcher.h): a widget
+    /// that leaves the screen and comes back hears each touch once. Any handler may be empty.
+    /// Returns the listener; the dispatcher holds it.
+    static EventListenerTouchAllAtOnce* createForNode(Node* node, Handler began, Handler moved,
+                                                      Handler ended);
     EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
 
-    using Handler = std::function<void(const std::vector<Touch*>&, TouchEvent*)>;
     Handler onTouchesBegan;
     Handler onTouchesMoved;
     Handler onTouchesEnded;

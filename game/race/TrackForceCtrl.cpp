@@ -1,5 +1,6 @@
 #include "game/race/TrackForceCtrl.h"
 
+#include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/layout/LayoutLoader.h"
 
@@ -9,9 +10,20 @@ TrackForceCtrl* TrackForceCtrl::create() {
     return engine::createAutoreleased<TrackForceCtrl>();
 }
 
+bool TrackForceCtrl::init() {
+    if (!engine::Node::init()) return false;
+    engine::EventListenerTouchAllAtOnce::createForNode(
+        this, [this](const auto& t, engine::TouchEvent*) { touchesBegan(t); }, nullptr,
+        [this](const auto& t, engine::TouchEvent*) { touchesEnded(t); });
+    return true;
+}
+
 void TrackForceCtrl::configure() {
+    if (timeline) stopAction(timeline.get());
     timeline = engine::LayoutLoader::i().createTimeline(kLayout);
-    if (timeline) timeline->setTimeSpeed(kTimeSpeed);
+    if (!timeline) return;
+    timeline->setTimeSpeed(kTimeSpeed);
+    runAction(timeline.get());
 }
 
 void TrackForceCtrl::touchesBegan(const std::vector<engine::Touch*>& touches) {
@@ -39,20 +51,6 @@ void TrackForceCtrl::turnOff() {
         timeline->gotoFrameAndPlay(down + up - timeline->getCurrentFrame(), false);
     }
     if (Listener listener = onEvent) listener(this, Off);
-}
-
-void TrackForceCtrl::onEnter() {
-    engine::Node::onEnter();
-    touches_.start(
-        this, [this](const auto& t) { touchesBegan(t); }, [](const auto&) {},
-        [this](const auto& t) { touchesEnded(t); });
-    if (timeline) runAction(timeline.get());
-}
-
-void TrackForceCtrl::onExit() {
-    touches_.stop();
-    if (timeline) stopAction(timeline.get());  // it runs again when the control comes back
-    engine::Node::onExit();
 }
 
 }  // namespace game

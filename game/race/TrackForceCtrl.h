@@ -6,10 +6,10 @@
 // quarter speed on the node. Built by TrackForceCtrlReader (registered as
 // "TrackForceCtrlReader").
 //
-// While on screen it listens to all touches at once (scene-graph priority); the listener goes
-// when it leaves the screen, so that the control that comes back after a range hears each
-// touch once, and a cancelled touch ends like a lifted one (a control held by a cancelled touch
-// would otherwise stay on). Main thread only.
+// It listens to all touches at once while it is on screen (scene-graph priority; one listener
+// and one timeline for its life, both paused by the engine while it is off the screen), so that
+// the control that comes back after a range hears each touch once; a cancelled touch ends like
+// a lifted one (a control held by a cancelled touch would otherwise stay on). Main thread only.
 
 #include <functional>
 #include <vector>
@@ -17,7 +17,6 @@
 #include "engine/base/Ref.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/scene/Node.h"
-#include "game/app/AllTouches.h"
 #include "game/app/WidgetReader.h"
 
 namespace engine {
@@ -36,9 +35,11 @@ public:
     static constexpr float kTimeSpeed = 0.25f;
 
     static TrackForceCtrl* create();
+    bool init() override;
     const char* className() const override { return "TrackForceCtrl"; }
 
-    /// Creates the timeline of kLayout at a quarter speed and keeps it.
+    /// Creates the timeline of kLayout at a quarter speed, keeps it and runs it on the node
+    /// (in place of one an earlier call made).
     void configure();
     /// Falls back: no touch holds it any more, the timeline plays once from the frame that
     /// mirrors how far the rise had got (start of "animDown" + end of "animUp" − current
@@ -49,9 +50,6 @@ public:
     void touchesBegan(const std::vector<engine::Touch*>& touches);
     void touchesEnded(const std::vector<engine::Touch*>& touches);
 
-    void onEnter() override;
-    void onExit() override;
-
     engine::ActionTimeline* getTimeline() const { return timeline.get(); }
 
     Listener onEvent;
@@ -60,9 +58,6 @@ public:
     engine::RefPtr<engine::ActionTimeline> timeline;
     float radiusSq = 10000;  ///< 100 units
     int touchId = -1;        ///< the touch holding the control, -1 when none
-
-private:
-    AllTouches touches_;
 };
 
 class TrackForceCtrlReader : public WidgetReader<TrackForceCtrl, TrackForceCtrlReader> {

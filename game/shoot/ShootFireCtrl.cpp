@@ -1,5 +1,8 @@
 #include "game/shoot/ShootFireCtrl.h"
 
+#include <vector>
+
+#include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "game/shoot/ShootBreath.h"
 
@@ -33,6 +36,18 @@ bool ShootFireCtrl::init() {
     if (!engine::Node::init()) return false;
     // The gauge is nested in the fire control's own children: its reader must be known first.
     ShootBreathReader::registerReader();
+    using Touches = std::vector<engine::Touch*>;
+    engine::EventListenerTouchAllAtOnce::createForNode(
+        this,
+        [this](const Touches& touches, engine::TouchEvent*) {
+            for (engine::Touch* t : touches) press(t->getId(), convertToNodeSpace(t->getLocation()));
+        },
+        [this](const Touches& touches, engine::TouchEvent*) {
+            for (engine::Touch* t : touches) slide(t->getId(), convertToNodeSpace(t->getLocation()));
+        },
+        [this](const Touches& touches, engine::TouchEvent*) {
+            for (engine::Touch* t : touches) lift(t->getId());
+        });
     return true;
 }
 
@@ -129,26 +144,6 @@ void ShootFireCtrl::showFirePressed(bool pressed) {
 
 void ShootFireCtrl::tell(Action action) {
     if (onAction) onAction(this, action);
-}
-
-void ShootFireCtrl::onEnter() {
-    engine::Node::onEnter();
-    touches_.start(
-        this,
-        [this](const std::vector<engine::Touch*>& touches) {
-            for (engine::Touch* t : touches) press(t->getId(), convertToNodeSpace(t->getLocation()));
-        },
-        [this](const std::vector<engine::Touch*>& touches) {
-            for (engine::Touch* t : touches) slide(t->getId(), convertToNodeSpace(t->getLocation()));
-        },
-        [this](const std::vector<engine::Touch*>& touches) {
-            for (engine::Touch* t : touches) lift(t->getId());
-        });
-}
-
-void ShootFireCtrl::onExit() {
-    touches_.stop();
-    engine::Node::onExit();
 }
 
 }  // namespace game

@@ -14,16 +14,16 @@
 // width)^2.
 //
 // Made by ShootFireCtrlReader (its init registers ShootBreathReader for the nested gauge);
-// configure() after loading. While on screen it listens to all touches at once; the listener
-// goes when it leaves the screen. press/slide/lift are the entry points of the touch rules,
-// for touches (fire-control space) and for other input that acts like a finger. Main thread only.
+// configure() after loading. It listens to all touches at once while it is on screen (one
+// listener for its life, paused by the dispatcher while it is off the screen). press/slide/lift
+// are the entry points of the touch rules, for touches (fire-control space) and for other input
+// that acts like a finger. Main thread only.
 
 #include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
-#include "game/app/AllTouches.h"
 #include "game/app/WidgetReader.h"
 
 namespace engine {
@@ -68,9 +68,6 @@ public:
     bool isBreathPressed() const;
     bool isFirePressed() const;
 
-    void onEnter() override;
-    void onExit() override;
-
 private:
     void onBreath(bool ready);
     bool onBreathButton(engine::Vec2 point) const;
@@ -88,7 +85,6 @@ private:
     engine::Node* fireHigh_ = nullptr;
     float fireRadiusSq_ = 0;
     int touchId_ = -1;
-    AllTouches touches_;  // listening while on screen
 };
 
 class ShootFireCtrlReader : public WidgetReader<ShootFireCtrl, ShootFireCtrlReader> {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/event/EventListener.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
 
@@ -9,6 +10,15 @@ namespace game {
 
 ShootJoystick* ShootJoystick::create() {
     return engine::createAutoreleased<ShootJoystick>();
+}
+
+bool ShootJoystick::init() {
+    if (!engine::Node::init()) return false;
+    engine::EventListenerTouchAllAtOnce::createForNode(
+        this, [this](const auto& t, engine::TouchEvent*) { touchesBegan(t); },
+        [this](const auto& t, engine::TouchEvent*) { touchesMoved(t); },
+        [this](const auto& t, engine::TouchEvent*) { touchesEnded(t); });
+    return true;
 }
 
 void ShootJoystick::configure() {
@@ -52,18 +62,6 @@ void ShootJoystick::touchesEnded(const std::vector<engine::Touch*>& touches) {
     for (engine::Touch* touch : touches) {
         if (touch->getId() == touchId_) reset();
     }
-}
-
-void ShootJoystick::onEnter() {
-    engine::Node::onEnter();
-    touches_.start(
-        this, [this](const auto& t) { touchesBegan(t); }, [this](const auto& t) { touchesMoved(t); },
-        [this](const auto& t) { touchesEnded(t); });
-}
-
-void ShootJoystick::onExit() {
-    touches_.stop();
-    engine::Node::onExit();
 }
 
 }  // namespace game

@@ -7,16 +7,15 @@
 // the reported position is the offset (length at most 60).
 //
 // Made by ShootJoystickReader from a layout; the owner calls configure() after loading and then
-// sets onMove. While on screen it listens to all touches at once (scene-graph priority); the
-// listener is taken away when it leaves the screen, so a joystick that comes back (the race
-// after a range) hears each touch once. Main thread only.
+// sets onMove. It listens to all touches at once while it is on screen (scene-graph priority;
+// one listener for its life, paused by the dispatcher while it is off the screen), so a joystick
+// that comes back (the race after a range) hears each touch once. Main thread only.
 
 #include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
-#include "game/app/AllTouches.h"
 #include "game/app/WidgetReader.h"
 
 namespace engine {
@@ -32,6 +31,7 @@ public:
     static constexpr float _kCtrlMagn = 60;  // NOLINT(readability-identifier-naming): the system's name
 
     static ShootJoystick* create();
+    bool init() override;
     const char* className() const override { return "ShootJoystick"; }
 
     /// ctrlMagnSq = 3600; finds the knob "sprCtrl" and takes its position as its rest position.
@@ -58,16 +58,12 @@ public:
     engine::Sprite* knob() const { return knob_; }
     engine::Vec2 knobHome() const { return knobHome_; }
 
-    void onEnter() override;
-    void onExit() override;
-
 private:
     engine::Sprite* knob_ = nullptr;  // a child from the layout; the tree owns it
     bool active_ = false;
     engine::Vec2 touchStart_;
     engine::Vec2 knobHome_;
     int touchId_ = -1;
-    AllTouches touches_;  // listening while on screen
 };
 
 class ShootJoystickReader : public WidgetReader<ShootJoystick, ShootJoystickReader> {

@@ -4,11 +4,13 @@
 
 #include "engine/base/Ref.h"
 #include "engine/event/EventListener.h"
+#include "engine/event/TouchInput.h"
 #include "engine/scene/Node.h"
 #include "tests/engine/event/TouchFixture.h"
 
 namespace {
 
+using engine::EventListenerTouchAllAtOnce;
 using engine::EventListenerTouchOneByOne;
 using engine::Node;
 using engine::RefPtr;
@@ -212,6 +214,39 @@ TEST_F(EventDispatcherTest, ListenersArePausedWhileTheirNodeIsOffTheScreen) {
     node->removeFromParent();
     stroke();
     EXPECT_EQ(take(), "");
+}
+
+TEST_F(EventDispatcherTest, ANodesListenersMadeOnceHearEachTouchOnceAfterItComesBack) {
+    // As a widget's init makes them: before the node is on any screen.
+    RefPtr<Node> top(Node::create());
+    auto line = [this](const char* what) {
+        return [this, what](const std::vector<Touch*>& touches, TouchEvent*) {
+            for (Touch* t : touches)
+                heard.push_back(std::string("All ") + what + " " + std::to_string(t->getId()));
+        };
+    };
+    EventListenerTouchAllAtOnce::createForNode(top.get(), line("began"), line("moved"), line("ended"));
+    RefPtr<Node> cover(Node::create());
+    EventListenerTouchOneByOne::createSwallowerForNode(cover.get());
+
+    for (int visit = 0; visit < 2; ++visit) {
+        scene->addChild(top.get());
+        stroke();
+        EXPECT_EQ(take(), "All began 0, All moved 0, All ended 0") << "visit " << visit;
+        top->removeFromParent();
+    }
+    scene->addChild(top.get());
+    down({100, 100});
+    engine::TouchInput::i().touchCancelled(0, {100, 100});
+    run.runFrames(1);
+    EXPECT_EQ(take(), "All began 0, All ended 0") << "a cancelled finger lets go like a lifted one";
+
+    scene->addChild(cover.get());  // drawn above `top`: swallows everything
+    stroke();
+    EXPECT_EQ(take(), "");
+    cover->removeFromParent();
+    stroke();
+    EXPECT_EQ(take(), "All began 0, All moved 0, All ended 0");
 }
 
 TEST_F(EventDispatcherTest, ANodeLeavingTheScreenMidTouchLosesTheTouchForGood) {
