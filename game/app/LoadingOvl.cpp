@@ -1,5 +1,6 @@
 #include "game/app/LoadingOvl.h"
 
+#include "engine/event/EventListener.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
@@ -28,6 +29,8 @@ bool LoadingOvl::init() {
         addChild(layout_);
     }
     addChild(engine::ColorLayer::create(kDim), -1);
+    // Claim and swallow every touch, at the priority of the layout drawn on top of the screen.
+    engine::EventListenerTouchOneByOne::createSwallowerForNode(layout_ ? layout_ : this);
     timeline_ = loader.createTimeline(kLayout);
     return true;
 }
@@ -43,19 +46,6 @@ void LoadingOvl::show(engine::Node* node) {
 
 void LoadingOvl::hide() {
     removeFromParent();
-}
-
-void LoadingOvl::onEnter() {
-    engine::Layer::onEnter();
-    // Claim and swallow every touch, at the priority of the layout drawn on top of the screen.
-    blocker_.start(layout_ ? layout_ : this);
-    scheduleUpdate();
-}
-
-void LoadingOvl::onExit() {
-    unscheduleUpdate();
-    blocker_.stop();
-    engine::Layer::onExit();
 }
 
 }  // namespace game

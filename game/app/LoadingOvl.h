@@ -5,7 +5,6 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
-#include "game/app/TouchSwallower.h"
 
 namespace engine {
 class ActionTimeline;
@@ -25,13 +24,9 @@ public:
     /// Takes the overlay away.
     void hide();
 
-    void onEnter() override;
-    void onExit() override;
-
 private:
     engine::Node* layout_ = nullptr;  // the loaded layout, a child; the tree owns it
     engine::RefPtr<engine::ActionTimeline> timeline_;
-    TouchSwallower blocker_;  // claims every touch while on screen
 };
 
 }  // namespace game

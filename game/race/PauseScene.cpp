@@ -13,13 +13,8 @@ PauseScene* PauseScene::create() {
 bool PauseScene::init() {
     if (!SceneController::init()) return false;
     PausePaneReader::registerReader();
-    engine::Node* root = addScreenLayout(this, kLayout);
-    if (!root) return false;
-    pane_ = dynamic_cast<PausePane*>(root->findDescendant("nodePane"));
-    if (!pane_) {
-        engine::log("[EE] %s has no PausePane \"nodePane\"", kLayout);
-        return false;
-    }
+    pane_ = addOverlayPane<PausePane>(this, kLayout, "PausePane");
+    if (!pane_) return false;
     pane_->configure();
     pane_->onClick = [this](PausePane*, int tag) { onPaneClick(tag); };
     playLayoutTimelineOnce(this, kLayout);
@@ -43,18 +38,6 @@ void PauseScene::onPaneClick(int tag) {
     engine::RefPtr<PauseScene> self(this);  // the owner removes the overlay from inside
     ActionCallback callback = onAction;
     callback(this, action);
-}
-
-void PauseScene::onEnter() {
-    SceneController::onEnter();
-    swallower_.start(pane_ ? static_cast<engine::Node*>(pane_) : this);
-    scheduleUpdate();  // no logic of its own; kept as the overlay's frame hook
-}
-
-void PauseScene::onExit() {
-    unscheduleUpdate();
-    swallower_.stop();
-    SceneController::onExit();
 }
 
 }  // namespace game

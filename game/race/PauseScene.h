@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "game/app/SceneController.h"
-#include "game/app/TouchSwallower.h"
 
 namespace game {
 
@@ -42,9 +41,6 @@ public:
     /// The action of a pane tag: 0 and 2 Resume, 1 Restart, 3 Quit; nothing for another tag.
     static bool actionForTag(int tag, Action& action);
 
-    void onEnter() override;
-    void onExit() override;
-
     PausePane* getPane() const { return pane_; }
 
     ActionCallback onAction;
@@ -53,7 +49,6 @@ private:
     void onPaneClick(int tag);
 
     PausePane* pane_ = nullptr;  // in the layout; the tree owns it
-    TouchSwallower swallower_;
 };
 
 }  // namespace game

@@ -1,10 +1,7 @@
 #include "game/screens/results/RestrainScene.h"
 
 #include "engine/base/Log.h"
-#include "engine/layout/ActionTimeline.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
-#include "engine/platform/Director.h"
+#include "game/app/ScreenLayout.h"
 #include "game/screens/results/RestrainPane.h"
 
 namespace game {
@@ -17,16 +14,8 @@ bool RestrainScene::init(bool practice) {
     if (!SceneController::init()) return false;
     practice_ = practice;
     RestrainPaneReader::registerReader();
-    engine::LayoutLoader& loader = engine::LayoutLoader::i();
-    engine::Node* root = loader.createNode(kLayout);
-    if (!root) return false;
-    engine::fitToScreen(root);
-    addChild(root);
-    pane_ = dynamic_cast<RestrainPane*>(root->findDescendant("nodePane"));
-    if (!pane_) {
-        engine::log("[EE] %s has no RestrainPane \"nodePane\"", kLayout);
-        return false;
-    }
+    pane_ = addOverlayPane<RestrainPane>(this, kLayout, "RestrainPane");
+    if (!pane_) return false;
     pane_->configure(practice);
     pane_->onResult = [this](RestrainPane*, int tag) {
         if (!onResult) return;
@@ -34,24 +23,9 @@ bool RestrainScene::init(bool practice) {
         ResultCallback callback = onResult;
         callback(this, tag);
     };
-    if (engine::ActionTimeline* timeline = loader.createTimeline(kLayout)) {
-        runAction(timeline);
-        timeline->gotoFrameAndPlay(0, false);
-    }
+    playLayoutTimelineOnce(this, kLayout);
     engine::logLine("RESTRAIN SCENE INIT");
     return true;
-}
-
-void RestrainScene::onEnter() {
-    SceneController::onEnter();
-    swallower_.start(pane_ ? static_cast<engine::Node*>(pane_) : this);
-    scheduleUpdate();  // no logic of its own; kept as the overlay's frame hook
-}
-
-void RestrainScene::onExit() {
-    unscheduleUpdate();
-    swallower_.stop();
-    SceneController::onExit();
 }
 
 }  // namespace game

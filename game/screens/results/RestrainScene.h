@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "game/app/SceneController.h"
-#include "game/app/TouchSwallower.h"
 
 namespace game {
 
@@ -39,15 +38,11 @@ public:
     RestrainPane* getPane() const { return pane_; }
     bool isPractice() const { return practice_; }
 
-    void onEnter() override;
-    void onExit() override;
-
     ResultCallback onResult;
 
 private:
     bool practice_ = false;
     RestrainPane* pane_ = nullptr;  // in the layout; the tree owns it
-    TouchSwallower swallower_;
 };
 
 }  // namespace game

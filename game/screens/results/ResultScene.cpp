@@ -1,6 +1,5 @@
 #include "game/screens/results/ResultScene.h"
 
-#include "engine/base/Log.h"
 #include "game/app/ScreenLayout.h"
 #include "game/screens/results/ResultPane.h"
 
@@ -13,13 +12,8 @@ ResultScene* ResultScene::create() {
 bool ResultScene::init() {
     if (!SceneController::init()) return false;
     ResultPaneReader::registerReader();
-    engine::Node* root = addScreenLayout(this, kLayout);
-    if (!root) return false;
-    pane_ = dynamic_cast<ResultPane*>(root->findDescendant("nodePane"));
-    if (!pane_) {
-        engine::log("[EE] %s has no ResultPane \"nodePane\"", kLayout);
-        return false;
-    }
+    pane_ = addOverlayPane<ResultPane>(this, kLayout, "ResultPane");
+    if (!pane_) return false;
     pane_->configure();
     pane_->onResult = [this](ResultPane*, int tag) {
         Action action;
@@ -37,18 +31,6 @@ bool ResultScene::actionForTag(int tag, Action& action) {
     if (tag < 0 || tag > 3) return false;
     action = kActions[tag];
     return true;
-}
-
-void ResultScene::onEnter() {
-    SceneController::onEnter();
-    swallower_.start(pane_ ? static_cast<engine::Node*>(pane_) : this);
-    scheduleUpdate();  // no logic of its own; the pane counts the coins up
-}
-
-void ResultScene::onExit() {
-    unscheduleUpdate();
-    swallower_.stop();
-    SceneController::onExit();
 }
 
 }  // namespace game

@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "game/app/SceneController.h"
-#include "game/app/TouchSwallower.h"
 
 namespace game {
 
@@ -43,14 +42,10 @@ public:
 
     ResultPane* getPane() const { return pane_; }
 
-    void onEnter() override;
-    void onExit() override;
-
     ResultCallback onResult;
 
 private:
     ResultPane* pane_ = nullptr;  // in the layout; the tree owns it
-    TouchSwallower swallower_;
 };
 
 }  // namespace game

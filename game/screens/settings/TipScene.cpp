@@ -6,12 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/base/System.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListener.h"
-#include "engine/layout/ActionTimeline.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
-#include "engine/platform/Director.h"
+#include "game/app/ScreenLayout.h"
 #include "game/screens/settings/TipPane.h"
 #include "game/state/Settings.h"
 
@@ -54,56 +49,26 @@ TipScene* TipScene::create() {
 
 bool TipScene::init() {
     if (!SceneController::init()) return false;
-    engine::LayoutLoader& loader = engine::LayoutLoader::i();
     TipPaneReader::registerReader();
-    engine::Node* root = loader.createNode(kLayout);
-    if (!root) return false;
-    engine::fitToScreen(root);
-    addChild(root);
-    pane_ = dynamic_cast<TipPane*>(root->findDescendant("nodePane"));
-    if (pane_) {
-        pane_->configure();
-        pane_->onClick = [this](TipPane*, int) {
-            if (!onEvent) return;
-            engine::RefPtr<TipScene> self(this);  // the owner may remove the overlay
-            EventCallback callback = onEvent;
-            callback(this, Event::Dismissed);
-        };
-    }
-    if (engine::ActionTimeline* timeline = loader.createTimeline(kLayout)) {
-        runAction(timeline);
-        timeline->gotoFrameAndPlay(0, false);
-    }
+    pane_ = addOverlayPane<TipPane>(this, kLayout, "TipPane");
+    if (!pane_) return false;
+    pane_->configure();
+    pane_->onClick = [this](TipPane*, int) {
+        if (!onEvent) return;
+        engine::RefPtr<TipScene> self(this);  // the owner may remove the overlay
+        EventCallback callback = onEvent;
+        callback(this, Event::Dismissed);
+    };
+    playLayoutTimelineOnce(this, kLayout);
     return true;
 }
 
 void TipScene::setText(const std::string& text) {
-    if (pane_) pane_->setText(text);
+    pane_->setText(text);
 }
 
 void TipScene::setTitle(const std::string& title) {
-    if (pane_) pane_->setTitle(title);
-}
-
-void TipScene::onEnter() {
-    SceneController::onEnter();
-    blocker_ = engine::EventListenerTouchOneByOne::create();
-    blocker_->retain();
-    blocker_->setSwallowTouches(true);
-    blocker_->onTouchBegan = [](engine::Touch*, engine::TouchEvent*) { return true; };
-    engine::Director::i().getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        blocker_, pane_ ? static_cast<engine::Node*>(pane_) : this);
-    scheduleUpdate();
-}
-
-void TipScene::onExit() {
-    unscheduleUpdate();
-    if (blocker_) {
-        engine::Director::i().getEventDispatcher().removeEventListener(blocker_);
-        blocker_->release();
-        blocker_ = nullptr;
-    }
-    SceneController::onExit();
+    pane_->setTitle(title);
 }
 
 void TipScene::showThen(engine::Node* parent, const std::string& kind, std::function<void()> start) {

@@ -13,7 +13,8 @@
 // value), lays the overlay over `parent` and, when the player presses either button, removes
 // the overlay and calls `start`. An empty title or text (or an empty or missing array) leaves
 // the layout's own texts. When the overlay cannot be built (its layout is missing) `start` runs
-// at once, so the player is never left behind a screen without buttons.
+// at once, so the player is never left behind a screen without buttons (likewise when the
+// layout has no pane).
 //
 // Building one by hand: TipScene::create(), set onEvent BEFORE a button can be pressed, set the
 // texts, add it as a child of the screen. While it is on the screen it claims and swallows
@@ -29,10 +30,6 @@
 
 #include "game/app/SceneController.h"
 
-namespace engine {
-class EventListenerTouchOneByOne;
-}
-
 namespace game {
 
 class TipPane;
@@ -47,8 +44,8 @@ public:
     static constexpr const char* kLayout = "csd/Tip/TipScene.csb";
     static constexpr const char* kTipsFile = "res/data/tips.plist";
 
-    /// A new overlay (autoreleased), or nullptr when its layout cannot be loaded (logged by the
-    /// layout loader).
+    /// A new overlay (autoreleased), or nullptr when its layout or its pane cannot be loaded
+    /// (logged): an overlay without buttons would hold the player forever.
     static TipScene* create();
     /// See the file comment. `parent` null: `start` runs at once. `start` may be empty.
     static void showThen(engine::Node* parent, const std::string& kind, std::function<void()> start);
@@ -60,14 +57,10 @@ public:
     void setTitle(const std::string& title);
     TipPane* getPane() const { return pane_; }
 
-    void onEnter() override;
-    void onExit() override;
-
     EventCallback onEvent;
 
 private:
-    TipPane* pane_ = nullptr;                                // in the layout; the tree owns it
-    engine::EventListenerTouchOneByOne* blocker_ = nullptr;  // registered while on screen
+    TipPane* pane_ = nullptr;  // in the layout; the tree owns it
 };
 
 }  // namespace game

@@ -160,4 +160,18 @@ TEST_F(TipSceneTest, TipsSwitchedOffOrNoLayoutStartTheModeAtOnce) {
     EXPECT_TRUE(run_.log().contains("[EE] The tip overlay can't be shown; going on without it"));
 }
 
+TEST_F(TipSceneTest, ALayoutWithoutItsPaneStartsTheModeAtOnce) {
+    // Without its buttons the overlay would swallow every touch for good.
+    ASSERT_TRUE(assets_.write("res/csd/Tip/TipScene.csb",
+                              R"(<layout><node class="Node" name="root" size="960,640"/></layout>)"));
+    engine::LayoutLoader::i().purgeCache();
+    showTip("track");
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(shownTip(), nullptr);
+    EXPECT_TRUE(run_.log().contains("[EE] csd/Tip/TipScene.csb has no TipPane \"nodePane\""));
+    EXPECT_TRUE(run_.log().contains("[EE] The tip overlay can't be shown; going on without it"));
+    run_.tap({100, 100});
+    EXPECT_EQ(belowClicks_, 1);
+}
+
 }  // namespace
