@@ -383,4 +383,31 @@ TEST_F(ShootSceneTest, TheJoystickMovesTheAimCentreAtTwiceTheKnobOffsetPerSecond
     EXPECT_EQ(scene_->gun()->aimCenter(), stopped);
 }
 
+// The board and the sight live in "nodeCenter", which the layout centres: a window resized
+// mid-series moves them together, so the sight stays in the middle and a shot hits where it is.
+TEST_F(ShootSceneTest, AWindowResizedDuringASeriesKeepsTheSightInTheMiddleAndItsShotsTrue) {
+    ASSERT_NE(open(true), nullptr);
+    struct Case {
+        engine::Size frame;
+        int target;
+        int hitsMask;
+    };
+    for (const Case& c : {Case{{1280, 640}, 2, 0b00100}, Case{{800, 640}, 4, 0b10100}}) {
+        SCOPED_TRACE(c.frame.width);
+        engine::Node* centre = scene_->gun()->getParent();
+        const Vec2 sightOnBoard = scene_->gun()->getPosition();
+        engine::Director::i().setFrameSize(c.frame);
+        run_.runFrames(1);
+        const engine::Size visible = engine::Director::i().getVisibleSize();
+        ASSERT_EQ(visible.width, c.frame.width);
+        EXPECT_EQ(worldCentre(centre), Vec2(visible.width / 2, visible.height / 2));
+        const Vec2 sight = worldCentre(scene_->gun());
+        const Vec2 expected = centre->convertToWorldSpace(sightOnBoard);
+        EXPECT_NEAR(sight.x, expected.x, 0.5f);
+        EXPECT_NEAR(sight.y, expected.y, 0.5f);
+        hit(c.target);
+        EXPECT_EQ(scene_->targets()->result.hitsMask, c.hitsMask);
+    }
+}
+
 }  // namespace
