@@ -31,18 +31,18 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/Allocations.h"
+#include "bench/support/FrameMeter.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GeometryText.h"
 #include "engine/base/Log.h"
@@ -59,54 +59,6 @@
 #include "game/race/TrackMap.h"
 #include "game/state/Database.h"
 #include "game/state/User.h"
-
-// --- allocation counting ------------------------------------------------------------------
-
-namespace {
-// Allocations of the main thread only: the loader's worker allocates as it decodes, at any time.
-std::atomic<long> g_allocations{0};
-thread_local bool t_counted = false;
-
-[[gnu::noinline]] void* allocate(std::size_t size) noexcept {
-    if (t_counted) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void deallocate(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
 
 namespace {
 
@@ -292,11 +244,11 @@ public:
 // So between frames, untimed and the same for every lap, the main thread sleeps 1 ms and then
 // gives the loader what is left of the frame's interval (never more). A frame that follows a
 // sleep starts with colder caches, as on a device; laps compared side by side both pay it.
-void idleUntilNextFrame(std::chrono::steady_clock::duration frame) {
+void idleUntilNextFrame(double frameSeconds) {
     constexpr std::chrono::milliseconds kSleep(1);
     std::this_thread::sleep_for(kSleep);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(kStep) - frame - kSleep);
+        std::chrono::duration<double>(kStep - frameSeconds) - kSleep);
     if (left.count() > 0) engine::TextureCache::i().waitForAsyncDecodes(left);
 }
 
@@ -362,21 +314,17 @@ public:
         for (int n = 0; n < maxFrames && !pilot_->lapDone(); ++n) {
             const auto range = viewRange();
             const size_t pending = engine::TextureCache::i().getPendingAsyncCount();
-            const long allocs = g_allocations.load(std::memory_order_relaxed);
-            const auto start = std::chrono::steady_clock::now();
-            engine::Director::i().mainLoop(kStep);
-            const auto end = std::chrono::steady_clock::now();
-            const long made = g_allocations.load(std::memory_order_relaxed) - allocs;
-            f.frameSeconds.push_back(std::chrono::duration<double>(end - start).count());
+            const bench::FrameCost cost = bench::measureFrame([] { engine::Director::i().mainLoop(kStep); });
+            f.frameSeconds.push_back(cost.seconds);
             const bool viewChanged = viewRange() != range;
             const bool arrival = engine::TextureCache::i().getPendingAsyncCount() != pending;
             if (viewChanged) ++f.changeFrames;
             if (!viewChanged && !arrival) {
                 ++f.quietFrames;
-                f.quietAllocations += made;
+                f.quietAllocations += cost.allocations;
             }
             if (paced) {
-                idleUntilNextFrame(end - start);
+                idleUntilNextFrame(cost.seconds);
             } else {
                 engine::TextureCache::i().waitForAsyncDecodes(std::chrono::milliseconds(16));
             }
@@ -410,14 +358,6 @@ private:
     TrackMap* map_ = nullptr;  // held by the scene
 };
 
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i =
-        std::min(v.size() - 1, static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())) - 1));
-    return v[i];
-}
-
 bool setUp(benchmark::State& state, Course& course) {
     if (ovalFolder().dir().empty()) {
         state.SkipWithError("cannot make the course's temporary folder");
@@ -427,9 +367,7 @@ bool setUp(benchmark::State& state, Course& course) {
         state.SkipWithError("the course has no route or no tiles");
         return false;
     }
-    t_counted = true;
-    delete new int(0);
-    if (!g_allocations.load()) {
+    if (!bench::allocationCountingWorks()) {
         state.SkipWithError("allocation counting is not active");
         return false;
     }
@@ -465,14 +403,14 @@ void lapsSideBySide(benchmark::State& state, Course& course) {
         }
         streamFirst = !streamFirst;
     }
-    const double p99s = percentile(streamed.frameSeconds, 0.99),
-                 p99p = percentile(preloaded.frameSeconds, 0.99);
+    const double p99s = bench::percentile(streamed.frameSeconds, 0.99),
+                 p99p = bench::percentile(preloaded.frameSeconds, 0.99);
     state.counters["p99_streamed_us"] = p99s * 1e6;
     state.counters["p99_preloaded_us"] = p99p * 1e6;
     state.counters["p99_ratio"] = p99p > 0 ? p99s / p99p : 0;
-    state.counters["p50_streamed_us"] = percentile(streamed.frameSeconds, 0.5) * 1e6;
-    state.counters["max_streamed_us"] = percentile(streamed.frameSeconds, 1.0) * 1e6;
-    state.counters["max_preloaded_us"] = percentile(preloaded.frameSeconds, 1.0) * 1e6;
+    state.counters["p50_streamed_us"] = bench::percentile(streamed.frameSeconds, 0.5) * 1e6;
+    state.counters["max_streamed_us"] = bench::percentile(streamed.frameSeconds, 1.0) * 1e6;
+    state.counters["max_preloaded_us"] = bench::percentile(preloaded.frameSeconds, 1.0) * 1e6;
     state.counters["lap_frames"] = static_cast<double>(streamed.frameSeconds.size()) /
                                    static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["quiet_allocs"] =

@@ -16,14 +16,13 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/Allocations.h"
+#include "bench/support/FrameMeter.h"
 #include "desktop/TempFolder.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -39,72 +38,14 @@
 #include "game/state/Game.h"
 #include "game/state/User.h"
 
-// --- allocation counting ------------------------------------------------------------------
-
-namespace {
-// Allocations on the main thread only: the frame's. The profile's writer (after a breath press)
-// works on the I/O thread at the same time and is not part of the frame.
-std::atomic<long> g_allocations{0};
-thread_local bool t_counted = false;
-
-[[gnu::noinline]] void* allocate(std::size_t size) noexcept {
-    if (t_counted) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void deallocate(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using engine::Vec2;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kStickTouch = 1;
 constexpr int kButtonTouch = 0;
 const std::string kRes = FROSTVALE_RES_DIR;
-
-double percentile(std::vector<double>& samples, double p) {
-    if (samples.empty()) return 0;
-    const size_t k =
-        std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(k), samples.end());
-    return samples[k];
-}
 
 /// The practice range on the director, as the main menu opens it, with a finger on the knob.
 struct RangeFixture {
@@ -157,15 +98,13 @@ struct RangeFixture {
 };
 
 void Range_Frame(benchmark::State& state) {
-    t_counted = true;
-    const long beforeSetup = g_allocations.load();
+    if (!bench::allocationCountingWorks()) {
+        state.SkipWithError("allocation counting is not active: the replaced operator new was not used");
+        return;
+    }
     RangeFixture fixture;
     if (!fixture.ok) {
         state.SkipWithError("the range did not load (is res/ built?)");
-        return;
-    }
-    if (g_allocations.load() == beforeSetup) {
-        state.SkipWithError("allocation counting is not active: the replaced operator new was not used");
         return;
     }
     engine::Director& d = engine::Director::i();
@@ -184,15 +123,12 @@ void Range_Frame(benchmark::State& state) {
         // The finger circles the knob's whole reach, once every two seconds.
         angle += 3.14159265f * kStep;
         const Vec2 finger = fixture.grab + Vec2(std::cos(angle), std::sin(angle)) * 80.0f;
-        const long before = g_allocations.load(std::memory_order_relaxed);
-        const Clock::time_point start = Clock::now();
-        engine::TouchInput::i().touchMoved(kStickTouch, finger);
-        d.mainLoop(kStep);
-        const Clock::time_point end = Clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
-        if (micros.size() < micros.capacity()) {
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        const bench::FrameCost cost = bench::measureFrame([&] {
+            engine::TouchInput::i().touchMoved(kStickTouch, finger);
+            d.mainLoop(kStep);
+        });
+        allocations += cost.allocations;
+        if (micros.size() < micros.capacity()) micros.push_back(cost.seconds * 1e6);
         ++frames;
     }
     if (fixture.range->gun()->getPosition() == sightBefore || fixture.holds == 0) {
@@ -201,8 +137,8 @@ void Range_Frame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["holds"] = fixture.holds;
-    state.counters["p50_us"] = percentile(micros, 0.50);
-    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["p50_us"] = bench::percentile(micros, 0.50);
+    state.counters["p99_us"] = bench::percentile(micros, 0.99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
 }
 BENCHMARK(Range_Frame)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60 * 5);
@@ -210,7 +146,7 @@ BENCHMARK(Range_Frame)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60 * 5);
 // The raw baseline: the sight's world alone, one circle body pulled towards a jittering point
 // and stepped with 10 and 10 iterations, in a plain loop.
 void Range_BareStep(benchmark::State& state) {
-    t_counted = true;
+    bench::countAllocationsOfThisThread();
     b2World world(b2Vec2(0, 0));
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -225,26 +161,24 @@ void Range_BareStep(benchmark::State& state) {
     body->SetMassData(&mass);
     std::vector<double> micros;
     micros.reserve(2'000'000);
-    const long allocationsBefore = g_allocations.load();
+    long allocations = 0;
     long frames = 0;
     float t = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        t += kStep;
-        const b2Vec2 pull(15 + 0.2f * std::cos(7 * t), 10 + 0.2f * std::sin(5 * t));
-        body->ApplyForce(pull - body->GetPosition(), body->GetWorldCenter(), true);
-        body->SetTransform(body->GetPosition() + b2Vec2(0.01f * std::cos(t), 0), 0);
-        world.Step(kStep, 10, 10);
-        const Clock::time_point end = Clock::now();
-        if (micros.size() < micros.capacity()) {
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        const bench::FrameCost cost = bench::measureFrame([&] {
+            t += kStep;
+            const b2Vec2 pull(15 + 0.2f * std::cos(7 * t), 10 + 0.2f * std::sin(5 * t));
+            body->ApplyForce(pull - body->GetPosition(), body->GetWorldCenter(), true);
+            body->SetTransform(body->GetPosition() + b2Vec2(0.01f * std::cos(t), 0), 0);
+            world.Step(kStep, 10, 10);
+        });
+        allocations += cost.allocations;
+        if (micros.size() < micros.capacity()) micros.push_back(cost.seconds * 1e6);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(frames);
-    state.counters["p50_us"] = percentile(micros, 0.50);
-    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["p50_us"] = bench::percentile(micros, 0.50);
+    state.counters["p99_us"] = bench::percentile(micros, 0.99);
     benchmark::DoNotOptimize(body->GetPosition());
 }
 BENCHMARK(Range_BareStep)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60 * 5);

@@ -20,13 +20,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/Allocations.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
@@ -35,27 +33,6 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-
-// Every operator new of the program is counted; the replacements pair malloc with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -199,14 +176,15 @@ struct BareQuads {
 
 void setAllocs(benchmark::State& state, long before) {
     state.counters["allocs"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void Render_SceneGraph(benchmark::State& state) {
     Stage stage;
     auto renderer = SdlRenderer::createOffscreen(kFrameW, kFrameH);
     drawScene(*renderer, *stage.scene);  // uploads and buffer growth happen here, not below
-    long before = g_allocations.load();
+    bench::countAllocationsOfThisThread();
+    long before = bench::allocations();
     for (auto _ : state) drawScene(*renderer, *stage.scene);
     setAllocs(state, before);
     state.counters["batches"] = renderer->getStats().batches;
@@ -265,7 +243,8 @@ void runDirectorFrames(benchmark::State& state, Renderer& renderer) {
     Stage stage;
     Director::i().setRenderer(&renderer);
     Director::i().mainLoop(1.0f / 60);
-    long before = g_allocations.load();
+    bench::countAllocationsOfThisThread();
+    long before = bench::allocations();
     for (auto _ : state) Director::i().mainLoop(1.0f / 60);
     setAllocs(state, before);
     state.counters["batches"] = renderer.getStats().batches;

@@ -12,11 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/Allocations.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
@@ -25,53 +23,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-
-// --- allocation counting ------------------------------------------------------------------
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-// Out of line, so that the compiler never pairs an inlined malloc with a free it cannot see.
-[[gnu::noinline]] void* allocate(std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void deallocate(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    deallocate(p);
-}
 
 namespace {
 
@@ -170,18 +121,17 @@ struct SceneFixture {
 };
 
 void Scene_Frame(benchmark::State& state) {
-    const long beforeSetup = g_allocations.load();
-    SceneFixture fixture;
-    if (g_allocations.load() == beforeSetup) {
+    if (!bench::allocationCountingWorks()) {
         state.SkipWithError("allocation counting is not active: the replaced operator new was not used");
         return;
     }
+    SceneFixture fixture;
     engine::Director& d = engine::Director::i();
     const long quadsBefore = fixture.renderer.quads, switchesBefore = fixture.renderer.switches;
     const long framesBefore = fixture.renderer.frames;
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = bench::allocations();
     for (auto _ : state) d.mainLoop(kStep);
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = bench::allocations() - allocationsBefore;
     const double frames = static_cast<double>(fixture.renderer.frames - framesBefore);
     state.counters["quads_per_frame"] = static_cast<double>(fixture.renderer.quads - quadsBefore) / frames;
     state.counters["switches_per_frame"] =

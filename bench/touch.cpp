@@ -13,12 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "bench/support/Allocations.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -28,8 +26,6 @@
 #include "engine/scene/Scene.h"
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kListeners = 200;
 constexpr float kCellWidth = 4;
@@ -71,10 +67,11 @@ void TouchDispatch(benchmark::State& state) {
         input.dispatchPending(dispatcher);
     };
     for (int i = 0; i < 10; ++i) touch();  // warm: scratch space and caches at their size
-    long before = g_allocations.load();
+    bench::countAllocationsOfThisThread();
+    long before = bench::allocations();
     claims = 0;
     for (auto _ : state) touch();
-    long allocations = g_allocations.load() - before;
+    long allocations = bench::allocations() - before;
     if (claims != static_cast<int>(state.iterations()))
         state.SkipWithError("the touch did not reach its claimer");
     state.counters["allocs_per_touch"] =
@@ -103,19 +100,5 @@ void TouchBaseline(benchmark::State& state) {
 BENCHMARK(TouchBaseline)->Name("Touch/Baseline")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Counting allocations: every operator new of the process passes here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    std::abort();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 BENCHMARK_MAIN();

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/FrameMeter.h"
 #include "engine/base/GeometryText.h"
 #include "engine/base/Plist.h"
 #include "engine/render/TextureCache.h"
@@ -59,13 +60,6 @@ const char* const kThreeLaps =
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
     "wait nodePane/txtPlaceVal 7200\n";
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[i];
-}
 
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -95,24 +89,30 @@ bool run(sim::Driver& driver, const std::string& script, benchmark::State& state
     return false;
 }
 
+// A driver that keeps the game's log to itself, with the game launched; nullptr (and the
+// benchmark skipped with the driver's reason) when it cannot start.
+std::unique_ptr<sim::Driver> launchQuietly(benchmark::State& state) {
+    sim::Driver::Options options;
+    options.echoLog = false;
+    auto driver = std::make_unique<sim::Driver>(options);
+    if (driver->ready() && driver->launch()) return driver;
+    state.SkipWithError(driver->error().c_str());
+    return nullptr;
+}
+
 void WholeRace_TrainingFrames(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     std::vector<double> track, range;
     for (auto _ : state) {
         track.clear();
         range.clear();
-        sim::Driver::Options options;
-        options.echoLog = false;
-        sim::Driver driver(options);
-        if (!driver.ready() || !driver.launch()) {
-            state.SkipWithError(driver.error().c_str());
-            return;
-        }
-        driver.setFrameMeter([&](double seconds) {
+        std::unique_ptr<sim::Driver> driver = launchQuietly(state);
+        if (!driver) return;
+        driver->setFrameMeter([&](double seconds) {
             (onTheTrack() ? track : range).push_back(seconds * 1000);
             if (paced) giveTheLoaderItsFrame();
         });
-        if (!run(driver, std::string(kToTheRace) + kThreeLaps, state)) return;
+        if (!run(*driver, std::string(kToTheRace) + kThreeLaps, state)) return;
         if (game::Game::i()->state != game::Game::Finish) {
             state.SkipWithError("the race did not finish");
             return;
@@ -121,30 +121,25 @@ void WholeRace_TrainingFrames(benchmark::State& state) {
     std::vector<double> all = track;
     all.insert(all.end(), range.begin(), range.end());
     state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["track_p50"] = percentile(track, 0.50);
-    state.counters["track_p99"] = percentile(track, 0.99);
-    state.counters["track_max"] = percentile(track, 1.0);
-    state.counters["range_p99"] = percentile(range, 0.99);
-    state.counters["all_p50"] = percentile(all, 0.50);
-    state.counters["all_p99"] = percentile(all, 0.99);
-    state.counters["all_max"] = percentile(all, 1.0);
+    state.counters["track_p50"] = bench::percentile(track, 0.50);
+    state.counters["track_p99"] = bench::percentile(track, 0.99);
+    state.counters["track_max"] = bench::percentile(track, 1.0);
+    state.counters["range_p99"] = bench::percentile(range, 0.99);
+    state.counters["all_p50"] = bench::percentile(all, 0.50);
+    state.counters["all_p99"] = bench::percentile(all, 0.99);
+    state.counters["all_max"] = bench::percentile(all, 1.0);
 }
 
 void WholeRace_Restarts(benchmark::State& state) {
     constexpr int kRestarts = 30;
     for (auto _ : state) {
-        sim::Driver::Options options;
-        options.echoLog = false;
-        sim::Driver driver(options);
-        if (!driver.ready() || !driver.launch()) {
-            state.SkipWithError(driver.error().c_str());
-            return;
-        }
-        if (!run(driver, std::string(kToTheRace) + kThreeLaps, state)) return;
+        std::unique_ptr<sim::Driver> driver = launchQuietly(state);
+        if (!driver) return;
+        if (!run(*driver, std::string(kToTheRace) + kThreeLaps, state)) return;
         const double first = residentMegabytes();
         double largest = first, last = first;
         for (int i = 0; i < kRestarts; ++i) {
-            if (!run(driver, std::string("tap nodePane/butRestart\n") + kThreeLaps, state)) return;
+            if (!run(*driver, std::string("tap nodePane/butRestart\n") + kThreeLaps, state)) return;
             last = residentMegabytes();
             largest = std::max(largest, last);
         }
