@@ -1,8 +1,10 @@
 #include "game/state/GhostScan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 
 namespace game::ghostscan {
 
@@ -183,8 +185,12 @@ private:
         stack_.pop_back();
         switch (frame.kind) {
             case Kind::Key: {
-                const std::string_view key = text_.substr(frame.content, contentEnd - frame.content);
-                if (key.find_first_of("&\r") != std::string_view::npos) return false;
+                std::string_view key = text_.substr(frame.content, contentEnd - frame.content);
+                if (key.find_first_of("&\r") != std::string_view::npos) {
+                    std::optional<std::string> decoded = decodedKey(key);
+                    if (!decoded) return false;
+                    key = decoded_.emplace_back(std::move(*decoded));
+                }
                 Frame& dict = stack_.back();  // a key is only ever placed in a dict
                 dict.haveKey = true;
                 dict.key = key;
@@ -221,6 +227,44 @@ private:
         p_ = static_cast<size_t>(at - text_.data()) + kEnd.size();
         spans_.push_back(Span{std::string(track.entryKey), track.keyAt, arrayAt, p_});
         return true;
+    }
+
+    // The key as the property-list reader reads it, when it holds no carriage return (which the
+    // reader reads as a line feed) and no reference but those the profile writer uses: "&amp;",
+    // "&lt;", "&gt;" and "&#N;" for control characters (any decimal code up to 127 here).
+    // Nothing otherwise. Without this a profile the game wrote from keys holding '>' or a control
+    // character (the reader takes them raw) would be read in full at its next load.
+    static std::optional<std::string> decodedKey(std::string_view raw) {
+        std::string key;
+        key.reserve(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '\r') return std::nullopt;
+            if (c != '&') {
+                key += c;
+                continue;
+            }
+            const size_t semi = raw.find(';', i);
+            if (semi == std::string_view::npos) return std::nullopt;
+            const std::string_view ref = raw.substr(i + 1, semi - i - 1);
+            if (ref == "amp") {
+                key += '&';
+            } else if (ref == "lt") {
+                key += '<';
+            } else if (ref == "gt") {
+                key += '>';
+            } else {
+                unsigned code = 0;
+                const char* digits = ref.data() + 1;
+                const char* end = ref.data() + ref.size();
+                if (ref.size() < 2 || ref.size() > 4 || ref[0] != '#') return std::nullopt;
+                const auto [after, ec] = std::from_chars(digits, end, code);
+                if (ec != std::errc() || after != end || code == 0 || code > 127) return std::nullopt;
+                key += static_cast<char>(code);
+            }
+            i = semi;
+        }
+        return key;
     }
 
     static bool isArrayOrMarkup(const char* p) {
@@ -263,6 +307,7 @@ private:
     bool done_ = false;  // the root element has ended
     std::vector<Frame> stack_;
     std::vector<Span> spans_;
+    std::deque<std::string> decoded_;  // the keys that had references, as the frames see them
 };
 
 }  // namespace

@@ -6,12 +6,13 @@
 // jumps over each track entry's "ghost" array ("tracks" → entry → "ghost") with a byte search
 // instead of reading its samples. It follows only the layout the profile writer produces and
 // hand edits that keep to it: property-list elements without attributes (but <plist>'s), text
-// only in keys and scalars, keys without references or carriage returns, no comments, CDATA
-// or processing instructions after the prolog, no nested array in a ghost, no key twice in
-// the top dictionary, in "tracks" or in a track entry. Anything else refuses the text, and
-// the caller reads it in full with the property-list reader. Within that layout each span is
-// exactly the array the reader would find there, so the text without the spans reads as the
-// rest of the profile.
+// only in keys and scalars, keys without carriage returns and without references but those the
+// writer writes ("&amp;", "&lt;", "&gt;", "&#N;" up to 127; keys are compared as the reader
+// reads them), no comments, CDATA or processing instructions after the prolog, no nested array
+// in a ghost, no key twice in the top dictionary, in "tracks" or in a track entry. Whatever
+// the writer writes is within it. Anything else refuses the text, and the caller reads it in
+// full with the property-list reader. Within that layout each span is exactly the array the
+// reader would find there, so the text without the spans reads as the rest of the profile.
 //
 // Threads: no shared state; any thread.
 

@@ -284,8 +284,21 @@ TEST_F(UserSaveLazyGhostTest, HandEditedProfilesLoadAsTheFullReaderReadsThem) {
                            "\t\t\t<key>12</key>\n\t\t\t<dict />\n\t\t\t<key>12</key>");
          },
          0},
-        {"a reference in a track's key",
-         [](const std::string& t) { return edited(t, "<key>12</key>", "<key>1&#50;</key>"); }, 0},
+        {"references the writer writes in keys",
+         [](const std::string& t) {
+             std::string out = edited(t, "<key>12</key>", "<key>1&#50;</key>");
+             return edited(out, "<key>coins</key>",
+                           "<key>a&amp;b&lt;c&gt;&#01;&#13;</key>\n\t<true />\n\t<key>coins</key>");
+         },
+         3},
+        {"a reference the writer never writes in a track's key",
+         [](const std::string& t) { return edited(t, "<key>12</key>", "<key>1&#x32;</key>"); }, 0},
+        {"a track listed twice, once with a reference",
+         [](const std::string& t) {
+             return edited(t, "\t\t\t<key>12</key>",
+                           "\t\t\t<key>1&#50;</key>\n\t\t\t<dict />\n\t\t\t<key>12</key>");
+         },
+         0},
         {"\"ghost\" keys outside the tracks",
          [&](const std::string& t) {
              std::string out = edited(t, "\t\t<key>coins</key>",
@@ -325,6 +338,58 @@ TEST_F(UserSaveLazyGhostTest, HandEditedProfilesLoadAsTheFullReaderReadsThem) {
         ASSERT_TRUE(engine::plist::parseMap(fileText(), "the saved profile").has_value());
         expectLoadedAs(reload(), *full);
     }
+    EXPECT_EQ(log_.count("[EE]"), 0);
+}
+
+// Keys that the reader takes as they stand but the writer escapes ('>', control characters),
+// beside a ghost that cannot be read and was never asked for: the file the game writes from
+// them must load again with everything in it. (Found by the profile fuzzer: the save wrote the
+// keys as references, which the ghost scan refused, and the full read of the next start met
+// the unreadable ghost, refused the whole profile and started an empty one.)
+TEST_F(UserSaveLazyGhostTest, AProfileSavedWithEscapedKeysAndAnUnreadGhostLoadsAgain) {
+    const std::string unreadable = "<array>\n\t\t\t\t<ke\t\t\t</array>";
+    const std::string loaded = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>ck>y></key>
+	<string>a key with '>'</string>
+	<key>coins</key>
+	<integer>250</integer>
+	<key>c)") + "\x01" + R"(</key>
+	<true/>
+	<key>tracks</key>
+	<dict>
+		<key>2</key>
+		<dict>
+			<key>bought</key>
+			<true/>
+		</dict>
+		<key>3</key>
+		<dict>
+			<key>ghost</key>
+			)" + unreadable +
+                               R"(
+		</dict>
+	</dict>
+</dict>
+</plist>
+)";
+    writeText(profilePath(), loaded);
+    User& u = reload();
+    EXPECT_EQ(u.deferredGhostCountForTests(), 1u);
+    u.setCoins(251);
+    const std::string saved = fileText();
+    EXPECT_NE(saved.find("<key>ck&gt;y&gt;</key>"), std::string::npos);
+    EXPECT_NE(saved.find("<key>c&#01;</key>"), std::string::npos);
+    EXPECT_NE(saved.find(unreadable), std::string::npos);  // not read: kept as it was
+
+    User& again = reload();
+    EXPECT_EQ(again.getCoins(), 251);
+    EXPECT_TRUE(again.isTrackBought(2));
+    EXPECT_EQ(again.getProfile()["ck>y>"], Value("a key with '>'"));
+    EXPECT_EQ(again.getProfile()["c\x01"], Value(true));
+    EXPECT_EQ(again.deferredGhostCountForTests(), 1u);
+    EXPECT_EQ(writableFiles(), std::vector<std::string>{"user.plist"});
     EXPECT_EQ(log_.count("[EE]"), 0);
 }
 
