@@ -292,16 +292,21 @@ constexpr std::string_view kPlaceholderOpen = "<string>";
 constexpr std::string_view kPlaceholderWord = "ghost ";
 constexpr std::string_view kPlaceholderClose = "</string>";
 
+// A deferred ghost as it goes into a written text: its track key and its text as loaded.
+struct DeferredText {
+    std::string_view key;
+    std::string_view text;
+};
+
 std::string ghostPlaceholder(size_t index) {
     return kPlaceholderMark + std::string(kPlaceholderWord) + std::to_string(index);
 }
 
 // The text with each placeholder replaced by its ghost's text, or nothing when the placeholders
 // found are not exactly 0, 1, ..., n - 1 in order (a string of the profile that equals one).
-std::optional<std::string> spliceGhosts(const std::string& text,
-                                        const std::vector<std::string_view>& ghosts) {
+std::optional<std::string> spliceGhosts(const std::string& text, const std::vector<DeferredText>& ghosts) {
     size_t size = text.size();
-    for (std::string_view ghost : ghosts) size += ghost.size();
+    for (const DeferredText& ghost : ghosts) size += ghost.text.size();
     std::string out;
     out.reserve(size);
     const char* const begin = text.data();
@@ -324,13 +329,36 @@ std::optional<std::string> spliceGhosts(const std::string& text,
         if (ec != std::errc() || !follows(after, kPlaceholderClose)) continue;
         if (next >= ghosts.size() || index != next) return std::nullopt;
         out.append(copied, open);
-        out.append(ghosts[next++]);
+        out.append(ghosts[next++].text);
         copied = after + kPlaceholderClose.size();
         p = copied - 1;
     }
     if (next != ghosts.size()) return std::nullopt;
     out.append(copied, end);
     return out;
+}
+
+// Whether the next load defers every deferred ghost of `ghosts` again, the text being written
+// with them. Only then may an unread ghost go back into the file as it was loaded: were the file
+// read in full instead, one unreadable ghost would make the reader refuse the whole profile.
+// The scan takes everything the writer writes; this makes sure it does. It scans the text with
+// an empty list in each deferred ghost's place, which the scan treats as it treats the ghost's
+// own text (a span it found at load: "<array>", nothing it looks for, then the first
+// "</array>"), so the check costs a scan of the profile without its ghosts.
+bool defersAgain(const std::string& textWithPlaceholders, const std::vector<DeferredText>& ghosts) {
+    static constexpr std::string_view kEmptyList = "<array></array>";
+    std::vector<DeferredText> empty = ghosts;
+    for (DeferredText& ghost : empty) ghost.text = kEmptyList;
+    const std::optional<std::string> text = spliceGhosts(textWithPlaceholders, empty);
+    if (!text) return false;
+    const std::optional<std::vector<ghostscan::Span>> spans = ghostscan::findGhosts(*text);
+    if (!spans) return false;
+    size_t next = 0;  // both in text order
+    for (const ghostscan::Span& span : *spans) {
+        if (next < empty.size() && span.key == empty[next].key && span.end - span.array == kEmptyList.size())
+            ++next;
+    }
+    return next == empty.size();
 }
 
 }  // namespace
@@ -342,7 +370,7 @@ std::string ProfileFile::profileText(const std::string& flatProfile, const Ghost
                                      const std::string& path) {
     for (;;) {
         const bool withDeferred = deferredTextsIntact(ghosts, path);
-        std::string text = documentText(flatProfile, ghosts, withDeferred);
+        std::string text = documentText(flatProfile, ghosts, withDeferred, path);
         // A change while copying: once more without them (a change is for ever, so this ends).
         if (!withDeferred || deferredTextsIntact(ghosts, path)) return text;
     }
@@ -360,8 +388,8 @@ bool ProfileFile::deferredTextsIntact(const GhostTable& ghosts, const std::strin
 }
 
 std::string ProfileFile::documentText(const std::string& flatProfile, const GhostTable& ghosts,
-                                      bool withDeferred) {
-    std::vector<std::string_view> deferred;
+                                      bool withDeferred, const std::string& path) {
+    std::vector<DeferredText> deferred;
     // With placeholders for the deferred ghosts, or with the deferred ghosts read.
     auto document = [&](bool placeholders) {
         Value root = flatvalue::read(flatProfile);
@@ -375,9 +403,10 @@ std::string ProfileFile::documentText(const std::string& flatProfile, const Ghos
                 continue;
             } else if (placeholders) {
                 childMap(tracks, key)["ghost"] = Value(ghostPlaceholder(deferred.size()));
-                deferred.push_back(ghost.text);
+                deferred.push_back(DeferredText{key, ghost.text});
             } else if (std::optional<ValueVector> list = engine::plist::parseVector(
-                           std::string(ghost.text), "a deferred ghost of track " + key)) {
+                           std::string(ghost.text),
+                           path + " (ghost of track " + key + ", left out of the save)")) {
                 childMap(tracks, key)["ghost"] = Value(GhostPath::create(*list).asValueVector());
             }
         }
@@ -385,10 +414,13 @@ std::string ProfileFile::documentText(const std::string& flatProfile, const Ghos
     };
     std::string text = engine::plist::serialize(document(true));
     if (deferred.empty()) return text;
-    std::optional<std::string> spliced = spliceGhosts(text, deferred);
-    // Some string of the profile reads like a placeholder (never in practice): write the
-    // deferred ghosts the slow way, read from their text.
-    return spliced ? std::move(*spliced) : engine::plist::serialize(document(false));
+    if (defersAgain(text, deferred)) {
+        if (std::optional<std::string> spliced = spliceGhosts(text, deferred)) return std::move(*spliced);
+    }
+    // Some string of the profile reads like a placeholder, or the next load would not defer
+    // the ghosts (neither happens in practice): write the deferred ghosts the slow way, read
+    // from their text, and leave out those that cannot be read.
+    return engine::plist::serialize(document(false));
 }
 
 }  // namespace game

@@ -41,6 +41,11 @@
 // always lands. The file is replaced atomically (engine::FileUtils::writeFileAtomically): it
 // always holds one whole profile. A failed write is logged there and otherwise ignored; the
 // map in memory stays authoritative and the next save writes it all.
+//   A ghost not yet read goes back into the file as its loaded text only when the scan of the
+// text written finds it there again (checked on the worker), so that the next load defers it
+// again: read in full, one unreadable ghost would make the whole file unreadable. Otherwise
+// (never seen in practice) the save reads the unread ghosts from their text and leaves out those
+// that cannot be read, each with the reader's "[EE]" line naming the track; the rest is written.
 //
 // 3. Changes under the profile. Where the system allows it the loaded text is mapped, not
 // copied (game/state/LoadedText.h). The profile's own saves rename a new file over
@@ -128,7 +133,7 @@ private:
     static std::string profileText(const std::string& flatProfile, const GhostTable& ghosts,
                                    const std::string& path);
     static std::string documentText(const std::string& flatProfile, const GhostTable& ghosts,
-                                    bool withDeferred);
+                                    bool withDeferred, const std::string& path);
 
     const std::string path_;
     engine::ValueMap map_;  // main thread only

@@ -393,6 +393,30 @@ TEST_F(UserSaveLazyGhostTest, AProfileSavedWithEscapedKeysAndAnUnreadGhostLoadsA
     EXPECT_EQ(log_.count("[EE]"), 0);
 }
 
+// The slow way of writing deferred ghosts (read from their text) is taken when the fast way
+// could not be trusted; an unreadable ghost is then left out, never written back as it was.
+TEST_F(UserSaveLazyGhostTest, WrittenTheSlowWayAnUnreadableDeferredGhostIsLeftOut) {
+    const std::string written = writeProfile();
+    const std::string good = ghostText(written, "12");
+    writeText(profilePath(), edited(written, good, edited(good, "<real>", "<real>oops")));
+    User& u = reload();
+    EXPECT_EQ(u.deferredGhostCountForTests(), 3u);
+    log_.clear();
+    u.setNameFull("\x7fghost 0");  // reads like the first ghost's placeholder
+    const std::optional<ValueMap> disk = engine::plist::parseMap(fileText(), "the saved profile");
+    ASSERT_TRUE(disk.has_value());
+    EXPECT_EQ(User::getStringValue(*disk, "name_full", ""), "\x7fghost 0");
+    EXPECT_EQ(User::getIntValue(*disk, "coins", 0), 250);
+    ValueMap tracks = disk->at("tracks").asValueMap();
+    EXPECT_EQ(tracks["12"].asValueMap().count("ghost"), 0u);
+    EXPECT_EQ(GhostPath::create(tracks["5"].asValueMap()["ghost"].asValueVector()), ghosts_.at(5));
+    EXPECT_EQ(GhostPath::create(tracks["-7"].asValueMap()["ghost"].asValueVector()), ghosts_.at(-7));
+    EXPECT_EQ(log_.count("[EE] Can't read property list " + profilePath() +
+                         " (ghost of track 12, left out of the save): "),
+              1);
+    EXPECT_EQ(log_.count("[EE]"), 1);
+}
+
 // Another program writing into "user.plist" in place (as some editors save) takes the unread
 // ghosts' text away; every save after it must still write the player's progress.
 TEST_F(UserSaveLazyGhostTest, SavesAfterAnotherProgramRewroteTheFileInPlaceStillLand) {
