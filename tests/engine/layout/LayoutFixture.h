@@ -1,7 +1,8 @@
 #pragma once
 // Layout files written into a temporary asset root, over the headless runner: PNG fixtures made
-// with SDL2_image, the DejaVu font as the default font, and fresh texture, font and parse
-// caches for every test.
+// with SDL2_image, the DejaVu font as the default font, fresh texture, font and parse caches
+// for every test, and gestures made of touch reports, one frame each. The base of the widget,
+// race and range fixtures.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -75,6 +76,22 @@ protected:
 
     /// The tree of a layout file (autoreleased: add it to a scene or hold it past the frame).
     engine::Node* load(const std::string& name) { return engine::LayoutLoader::i().createNode(name); }
+
+    /// Touch `id` goes down / moves / goes up at a design point; one frame delivers it.
+    void down(engine::Vec2 p, int id = 0) {
+        run().touchDown(p, id);
+        run().runFrames(1);
+    }
+    void move(engine::Vec2 p, int id = 0) {
+        run().touchMove(p, id);
+        run().runFrames(1);
+    }
+    void up(engine::Vec2 p, int id = 0) {
+        run().touchUp(p, id);
+        run().runFrames(1);
+    }
+    /// Down and up, a frame each.
+    void tap(engine::Vec2 p, int id = 0) { run().tap(p, id); }
 
     /// A running scene to put loaded trees in.
     engine::Scene* scene() {

@@ -1,6 +1,6 @@
 #pragma once
-// Widgets on a running scene over the headless runner, with the asset root, fonts and PNG
-// fixtures of the layout tests, and gestures made of touch reports, one frame each.
+// Widgets on a running scene over the layout tests' fixture (asset root, fonts, PNG fixtures,
+// gestures), with drags and a journal of what the widgets report.
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,6 @@ namespace uitest {
 
 class UiFixture : public layouttest::LayoutFixture {
 protected:
-    void down(engine::Vec2 p, int id = 0) {
-        run().touchDown(p, id);
-        run().runFrames(1);
-    }
-    void move(engine::Vec2 p, int id = 0) {
-        run().touchMove(p, id);
-        run().runFrames(1);
-    }
-    void up(engine::Vec2 p, int id = 0) {
-        run().touchUp(p, id);
-        run().runFrames(1);
-    }
-    void tap(engine::Vec2 p) { run().tap(p); }
     /// Down at from, `steps` moves in a straight line to `to`, up there.
     void drag(engine::Vec2 from, engine::Vec2 to, int steps = 4) {
         down(from);

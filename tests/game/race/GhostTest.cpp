@@ -47,8 +47,8 @@ TEST_F(GhostTest, EightPointsPerSampleAndTheLastOne) {
         log().clear();
         Ghost* ghost = makeGhost(straightPath(c.samples));
         EXPECT_EQ(ghost->getPoints().size(), c.points) << c.samples << " samples";
-        EXPECT_EQ(linesWith("path " + std::to_string(c.samples)), 1);
-        EXPECT_EQ(linesWith("fullPath " + std::to_string(c.points)), 1);
+        EXPECT_EQ(log().count("path " + std::to_string(c.samples)), 1);
+        EXPECT_EQ(log().count("fullPath " + std::to_string(c.points)), 1);
     }
 }
 

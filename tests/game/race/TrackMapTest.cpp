@@ -302,9 +302,10 @@ TEST_F(TrackMapTest, MissingListsAreNamedOnceAndTheCourseStillBuilds) {
         for (const char* key : c.removed) r.erase(key);
         log().clear();
         TrackMap* map = makeMap(r);
-        EXPECT_EQ(linesWith("[EE] TrackMap"), static_cast<int>(c.removed.size()));
+        EXPECT_EQ(log().count("[EE] TrackMap"), static_cast<int>(c.removed.size()));
         for (const char* key : c.removed) {
-            EXPECT_EQ(linesWith(std::string("[EE] TrackMap: the map record has no list \"") + key + "\""), 1);
+            EXPECT_EQ(log().count(std::string("[EE] TrackMap: the map record has no list \"") + key + "\""),
+                      1);
         }
         EXPECT_NE(map->getActor(), nullptr);
         EXPECT_EQ(map->getTileSpriteCount(), 12u);
@@ -314,13 +315,13 @@ TEST_F(TrackMapTest, MissingListsAreNamedOnceAndTheCourseStillBuilds) {
     notAList["route"] = Value("{1, 2}");
     log().clear();
     makeMap(notAList);
-    EXPECT_EQ(linesWith("[EE] TrackMap: the map record has no list \"route\""), 1);
+    EXPECT_EQ(log().count("[EE] TrackMap: the map record has no list \"route\""), 1);
 }
 
 TEST_F(TrackMapTest, AnEmptyRecordGivesAnEmptyCourse) {
     log().clear();
     TrackMap* map = makeMap(ValueMap());
-    EXPECT_EQ(linesWith("[EE] TrackMap"), 3);
+    EXPECT_EQ(log().count("[EE] TrackMap"), 3);
     EXPECT_EQ(map->getColumns(), 0);
     EXPECT_EQ(map->getTileSpriteCount(), 0u);
     map->setViewPointCenter({1000, 1000});
@@ -331,7 +332,7 @@ TEST_F(TrackMapTest, AnEmptyRecordGivesAnEmptyCourse) {
     log().clear();
     TrackMap* hugeMap = makeMap(huge);
     EXPECT_EQ(hugeMap->getColumns(), 0);
-    EXPECT_EQ(linesWith("is too large"), 1);
+    EXPECT_EQ(log().count("is too large"), 1);
 }
 
 TEST_F(TrackMapTest, DestructionPurgesTheCaches) {
@@ -342,7 +343,7 @@ TEST_F(TrackMapTest, DestructionPurgesTheCaches) {
         EXPECT_GT(engine::TextureCache::i().getTextureCount(), 0u);
         log().clear();
     }
-    EXPECT_EQ(linesWith("Destruct"), 1);
+    EXPECT_EQ(log().count("Destruct"), 1);
     EXPECT_EQ(engine::TextureCache::i().getTextureCount(), 0u);
     finishLoads();  // loads that end after the map is gone do nothing
 }

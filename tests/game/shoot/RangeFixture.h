@@ -1,7 +1,7 @@
 #pragma once
-// Small layouts of the range's widgets in a temporary asset root, over the headless runner:
-// plain-colour PNGs for the sprites, fresh parse and texture caches per test. A test writes its
-// layout, registers the readers it needs and puts the loaded tree into a running scene.
+// Small layouts of the range's widgets over the layout tests' fixture (a temporary asset root,
+// plain-colour PNGs for the sprites, fresh caches, gestures). A test writes its layout,
+// registers the readers it needs and puts the loaded tree into a running scene.
 
 #include <string>
 
@@ -22,22 +22,6 @@ protected:
         if (root) scene()->addChild(root);
         return root;
     }
-
-    /// Touch `id` goes down / moves / goes up at a design point; one frame delivers it.
-    void down(engine::Vec2 p, int id = 0) {
-        run().touchDown(p, id);
-        run().runFrames(1);
-    }
-    void move(engine::Vec2 p, int id = 0) {
-        run().touchMove(p, id);
-        run().runFrames(1);
-    }
-    void up(engine::Vec2 p, int id = 0) {
-        run().touchUp(p, id);
-        run().runFrames(1);
-    }
-    /// Down and up at once, a frame each.
-    void tapAt(engine::Vec2 p, int id = 0) { run().tap(p, id); }
 };
 
 }  // namespace rangetest

@@ -62,7 +62,7 @@ TEST_F(ShootFireCtrlTest, LiftingDoesNotEndAHoldAndTheButtonWaitsForTheGaugeToEm
     EXPECT_TRUE(ctrl->isBreathLocked());
     EXPECT_EQ(ctrl->breath()->direction(), 1);  // the hold goes on
 
-    tapAt(kBreath);  // locked: nothing
+    tap(kBreath);  // locked: nothing
     EXPECT_EQ(actions.size(), 1u);
 
     run().runFrames(62);  // the gauge is full: the hold ends
@@ -70,7 +70,7 @@ TEST_F(ShootFireCtrlTest, LiftingDoesNotEndAHoldAndTheButtonWaitsForTheGaugeToEm
     EXPECT_TRUE(ctrl->isBreathLocked());
     run().runFrames(62);  // and empty again
     EXPECT_FALSE(ctrl->isBreathLocked());
-    tapAt(kBreath);
+    tap(kBreath);
     EXPECT_EQ(actions.back(), ShootFireCtrl::BreathOn);
 }
 
@@ -80,9 +80,9 @@ TEST_F(ShootFireCtrlTest, FireFiresOnTouchDownWithoutBreath) {
     EXPECT_TRUE(ctrl->isFirePressed());
     up(kFire);
     EXPECT_FALSE(ctrl->isFirePressed());
-    tapAt(kFire + Vec2(39, 0));  // inside the rim
-    tapAt(kFire + Vec2(40, 0));  // on it: outside
-    tapAt(Vec2(700, 300));       // on neither button
+    tap(kFire + Vec2(39, 0));  // inside the rim
+    tap(kFire + Vec2(40, 0));  // on it: outside
+    tap(Vec2(700, 300));       // on neither button
     EXPECT_EQ(actions, (Actions{ShootFireCtrl::Fire, ShootFireCtrl::Fire}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(ShootFireCtrlTest, TheButtonsAreHeardOnceAfterComingBackOnScreen) {
     ctrl->removeFromParent();
     scene()->addChild(ctrl);
     ctrl->release();
-    tapAt(kFire);
+    tap(kFire);
     EXPECT_EQ(actions, Actions{ShootFireCtrl::Fire});
 }
 
