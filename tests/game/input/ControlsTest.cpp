@@ -26,6 +26,7 @@
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootJoystick.h"
 #include "game/state/Sound.h"
+#include "tests/game/app/RecordedAlerts.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
@@ -38,15 +39,6 @@ using engine::Vec2;
 namespace {
 
 const std::string kRes = FROSTVALE_RES_DIR;
-
-class Alerts : public NativeAlert::Presenter {
-public:
-    std::optional<std::string> present(const NativeAlert::Texts& texts) override {
-        shown.push_back(texts);
-        return "alert-" + std::to_string(shown.size());
-    }
-    std::vector<NativeAlert::Texts> shown;
-};
 
 class ControlsTest : public ::testing::Test {
 protected:
@@ -95,7 +87,7 @@ protected:
 
     testsupport::TempDir home_;
     testsupport::Headless run_;
-    Alerts alerts_;
+    gametest::RecordedAlerts alerts_;
 };
 
 TEST_F(ControlsTest, ArrowsMoveAVisibleFocusAndReturnPressesTheFocusedButton) {

@@ -8,15 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/Ref.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
 #include "game/race/PausePane.h"
 #include "game/state/Sound.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ScreenBelow.h"
 #include "tests/support/TempDir.h"
 
 using namespace game;
@@ -41,13 +40,8 @@ protected:
         root_.emplace(assets_.path());
         engine::FileUtils::i().setSearchPaths({"res"});
         engine::LayoutLoader::i().purgeCache();
-        race_ = engine::Scene::create();
-        below_ = engine::ui::Button::create();
-        below_->setContentSize(engine::Size(960, 640));
-        below_->setAnchorPoint(engine::Vec2(0, 0));
-        below_->addClickEventListener([this](engine::Ref*) { ++belowClicks_; });
-        race_->addChild(below_);
-        engine::Director::i().runWithScene(race_);
+        below_.run();
+        race_ = below_.scene;
     }
     void TearDown() override {
         Sound::resetForTests();
@@ -85,9 +79,8 @@ protected:
     testsupport::TempDir assets_;  // also the writable folder (the sound reads the settings)
     std::optional<testsupport::AssetRootScope> root_;
     testsupport::Headless run_;
-    engine::Scene* race_ = nullptr;
-    engine::ui::Button* below_ = nullptr;
-    int belowClicks_ = 0;
+    testsupport::ScreenBelow below_;
+    engine::Scene* race_ = nullptr;  // below_'s
     std::vector<PauseScene::Action> actions_;
 };
 
@@ -107,14 +100,14 @@ TEST_F(PauseSceneTest, EachButtonReportsItsActionAndTheOwnerRemovesTheOverlay) {
         EXPECT_EQ(actions_[0], c.action) << c.button;
         EXPECT_FALSE(overlayShown()) << c.button;
     }
-    EXPECT_EQ(belowClicks_, 0);
+    EXPECT_EQ(below_.clicks, 0);
 }
 
 TEST_F(PauseSceneTest, ATapBesideTheButtonsReachesNothingBelow) {
     ASSERT_TRUE(showOverlay());
     run_.tap(engine::Vec2(20, 20));         // outside the pane
     run_.tap(engine::Vec2(480, 320 + 50));  // inside the pane, between two buttons
-    EXPECT_EQ(belowClicks_, 0);
+    EXPECT_EQ(below_.clicks, 0);
     EXPECT_TRUE(actions_.empty());
     EXPECT_TRUE(overlayShown());
 }
@@ -123,7 +116,7 @@ TEST_F(PauseSceneTest, WithoutACallbackAPressOnlyClicksAndTheOverlayStays) {
     ASSERT_TRUE(showOverlay(false));
     run_.tap(centreOf("butQuit"));
     EXPECT_TRUE(overlayShown());
-    EXPECT_EQ(belowClicks_, 0);
+    EXPECT_EQ(below_.clicks, 0);
 }
 
 TEST_F(PauseSceneTest, TheOverlayAndItsPaneWriteTheirDestructLines) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/ui/Button.h"
 #include "game/app/NodeText.h"
 #include "game/screens/results/RestrainPane.h"
 #include "game/state/Sound.h"
 #include "tests/game/shoot/RangeFixture.h"
+#include "tests/support/ScreenBelow.h"
 
 using game::RestrainPane;
 using game::RestrainScene;
@@ -44,11 +44,7 @@ protected:
     void SetUp() override {
         RangeFixture::SetUp();
         write("csd/Result/RestrainScene.csb", kLayout);
-        below = engine::ui::Button::create();
-        below->setContentSize(engine::Size(960, 640));
-        below->setAnchorPoint(engine::Vec2(0, 0));
-        below->addClickEventListener([this](engine::Ref*) { ++belowClicks; });
-        scene()->addChild(below);
+        below.addTo(scene());
     }
     void TearDown() override {
         game::Sound::resetForTests();
@@ -72,8 +68,7 @@ protected:
     bool visible(RestrainScene* shown, const char* name) { return child(shown, name)->isVisible(); }
     bool tapButton(const char* name) { return run().tapNode(name); }
 
-    engine::ui::Button* below = nullptr;
-    int belowClicks = 0;
+    testsupport::ScreenBelow below;
     std::vector<int> tags;
 };
 
@@ -132,12 +127,12 @@ TEST_F(RestrainSceneTest, ARaceOffersOnlyResumeAndNothingBelowTakesATouch) {
     EXPECT_TRUE(visible(shown, "butResume"));
     run().tap(engine::Vec2(20, 20));    // outside the pane
     run().tap(engine::Vec2(480, 320));  // on the pane, off its buttons
-    EXPECT_EQ(belowClicks, 0);
+    EXPECT_EQ(below.clicks, 0);
     EXPECT_TRUE(tags.empty());
     ASSERT_TRUE(tapButton("butResume"));
     EXPECT_EQ(tags, std::vector<int>{2});
     run().tap(engine::Vec2(20, 20));
-    EXPECT_EQ(belowClicks, 1);  // gone: the screen below takes touches again
+    EXPECT_EQ(below.clicks, 1);  // gone: the screen below takes touches again
 }
 
 TEST_F(RestrainSceneTest, WithoutACallbackAClickOnlyClicks) {

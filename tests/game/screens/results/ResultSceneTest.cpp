@@ -13,12 +13,12 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
 #include "game/app/NodeText.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/state/Sound.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ScreenBelow.h"
 #include "tests/support/TempDir.h"
 
 using namespace game;
@@ -34,13 +34,8 @@ protected:
         assets_.emplace(kRes.substr(0, kRes.rfind('/') + 1));
         engine::FileUtils::i().setSearchPaths({"res"});
         engine::LayoutLoader::i().purgeCache();
-        race_ = engine::Scene::create();
-        below_ = engine::ui::Button::create();
-        below_->setContentSize(engine::Size(960, 640));
-        below_->setAnchorPoint(engine::Vec2(0, 0));
-        below_->addClickEventListener([this](engine::Ref*) { ++belowClicks_; });
-        race_->addChild(below_);
-        engine::Director::i().runWithScene(race_);
+        below_.run();
+        race_ = below_.scene;
         overlay_ = ResultScene::create();
         ASSERT_NE(overlay_, nullptr);
         overlay_->onResult = [this](ResultScene*, ResultScene::Action action) { actions_.push_back(action); };
@@ -64,9 +59,8 @@ protected:
     testsupport::TempDir home_;  // the writable folder (the sound reads the settings)
     testsupport::Headless run_;
     std::optional<testsupport::AssetRootScope> assets_;
-    engine::Scene* race_ = nullptr;
-    engine::ui::Button* below_ = nullptr;
-    int belowClicks_ = 0;
+    testsupport::ScreenBelow below_;
+    engine::Scene* race_ = nullptr;  // below_'s
     ResultScene* overlay_ = nullptr;
     ResultPane* pane_ = nullptr;
     std::vector<ResultScene::Action> actions_;
@@ -123,7 +117,7 @@ TEST_F(ResultSceneTest, ButtonsBecomeActionsAndNothingBelowIsTouched) {
         EXPECT_EQ(actions_[0], c.action) << c.button;
     }
     run_.tap(engine::Vec2(10, 10));
-    EXPECT_EQ(belowClicks_, 0);
+    EXPECT_EQ(below_.clicks, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
+#include "tests/game/app/RecordedAlerts.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
@@ -27,16 +28,6 @@ using namespace game;
 namespace {
 
 const std::string kRes = FROSTVALE_RES_DIR;
-
-// Shows alerts as the Java side would and keeps what they said.
-class Alerts : public NativeAlert::Presenter {
-public:
-    std::optional<std::string> present(const NativeAlert::Texts& texts) override {
-        shown.push_back(texts);
-        return "alert-" + std::to_string(shown.size());
-    }
-    std::vector<NativeAlert::Texts> shown;
-};
 
 class SettingsSceneTest : public ::testing::Test {
 protected:
@@ -86,7 +77,7 @@ protected:
     testsupport::TempDir home_;
     std::optional<testsupport::AssetRootScope> root_;
     testsupport::Headless run_;
-    Alerts alerts_;
+    gametest::RecordedAlerts alerts_;
     std::vector<AuthService::Request> sent_;
     SceneController* menu_ = nullptr;
     SettingsScene* screen_ = nullptr;

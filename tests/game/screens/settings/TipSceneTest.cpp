@@ -13,11 +13,11 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ScreenBelow.h"
 #include "tests/support/TempDir.h"
 
 using namespace game;
@@ -53,13 +53,8 @@ protected:
         engine::FileUtils::i().setSearchPaths({"res"});
         engine::LayoutLoader::i().purgeCache();
         Settings::resetForTests();
-        menu_ = engine::Scene::create();
-        below_ = engine::ui::Button::create();
-        below_->setContentSize(engine::Size(960, 640));
-        below_->setAnchorPoint(engine::Vec2(0, 0));
-        below_->addClickEventListener([this](engine::Ref*) { ++belowClicks_; });
-        menu_->addChild(below_);
-        engine::Director::i().runWithScene(menu_);
+        below_.run();
+        menu_ = below_.scene;
     }
     void TearDown() override {
         engine::sys::setRandom(nullptr);
@@ -87,9 +82,8 @@ protected:
     testsupport::TempDir assets_{false};
     std::optional<testsupport::AssetRootScope> root_;
     testsupport::Headless run_;
-    engine::Scene* menu_ = nullptr;
-    engine::ui::Button* below_ = nullptr;
-    int belowClicks_ = 0;
+    testsupport::ScreenBelow below_;
+    engine::Scene* menu_ = nullptr;  // below_'s
     int starts_ = 0;
 };
 
@@ -133,16 +127,16 @@ TEST_F(TipSceneTest, ShowsHintRModNOfTheKindAndKeepsTheLayoutsTextForAnEmptyOne)
 
 TEST_F(TipSceneTest, TouchesOutsideItsButtonsReachNothingBelow) {
     run_.tap({100, 100});
-    ASSERT_EQ(belowClicks_, 1);
+    ASSERT_EQ(below_.clicks, 1);
     showTip("track");
     run_.runFrames(1);
     run_.tap({100, 100});
     run_.tap({480, 320});
-    EXPECT_EQ(belowClicks_, 1);
+    EXPECT_EQ(below_.clicks, 1);
     EXPECT_EQ(starts_, 0);
     ASSERT_TRUE(run_.tapNode("butGo"));
     run_.tap({100, 100});
-    EXPECT_EQ(belowClicks_, 2);
+    EXPECT_EQ(below_.clicks, 2);
 }
 
 TEST_F(TipSceneTest, TipsSwitchedOffOrNoLayoutStartTheModeAtOnce) {
@@ -171,7 +165,7 @@ TEST_F(TipSceneTest, ALayoutWithoutItsPaneStartsTheModeAtOnce) {
     EXPECT_TRUE(run_.log().contains("[EE] csd/Tip/TipScene.csb has no TipPane \"nodePane\""));
     EXPECT_TRUE(run_.log().contains("[EE] The tip overlay can't be shown; going on without it"));
     run_.tap({100, 100});
-    EXPECT_EQ(belowClicks_, 1);
+    EXPECT_EQ(below_.clicks, 1);
 }
 
 }  // namespace
