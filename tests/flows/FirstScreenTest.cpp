@@ -11,6 +11,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
@@ -33,45 +34,30 @@ int drawnPixels(SDL_Surface* picture) {
     return count;
 }
 
-class FirstScreenTest : public ::testing::Test {
+class FirstScreenTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override { start(false); }
 
     void start(bool drawEveryFrame) {
-        driver_.reset();
         sim::Driver::Options options;
-        options.home = home_.path();
-        options.out = &out_;
-        options.echoLog = false;
         options.drawEveryFrame = drawEveryFrame;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
+        FlowFixture::start(options);
     }
-
-    int run(const std::string& script) {
-        std::istringstream in(script);
-        return driver_->runScript(in);
-    }
-
-    testsupport::TempDir home_{false};
-    std::ostringstream out_;
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 TEST_F(FirstScreenTest, TheMainMenuIsDrawnWithItsButtons) {
     const std::string picture = home_.file("first.png");
-    ASSERT_EQ(run("frames 30\n"
-                  "expect-log Analytics initialized\n"
-                  "tap butSettings\n"
-                  "frames 30\n"
-                  "expect-log ----------> push : <SettingsScene\n"
-                  "tap paneSettings/butClose\n"
-                  "frames 30\n"
-                  "shot " +
-                  picture +
-                  "\n"
-                  "dump\n"),
+    ASSERT_EQ(runScript("frames 30\n"
+                        "expect-log Analytics initialized\n"
+                        "tap butSettings\n"
+                        "frames 30\n"
+                        "expect-log ----------> push : <SettingsScene\n"
+                        "tap paneSettings/butClose\n"
+                        "frames 30\n"
+                        "shot " +
+                        picture +
+                        "\n"
+                        "dump\n"),
               0)
         << driver_->error();
 
@@ -96,10 +82,10 @@ TEST_F(FirstScreenTest, TheMainMenuIsDrawnWithItsButtons) {
 // drawing every frame leaves, pixel for pixel, since drawing changes nothing in the game.
 TEST_F(FirstScreenTest, FramesDrawNoPixelsAndAShotOnRequestEqualsDrawingEveryFrame) {
     const std::string script = "frames 30\ntap nodeCenter/butTraining\nframes 7\nshot ";
-    ASSERT_EQ(run(script + home_.file("on-request.png")), 0) << driver_->error();
+    ASSERT_EQ(runScript(script + home_.file("on-request.png")), 0) << driver_->error();
     EXPECT_FALSE(engine::Director::i().getRenderer()->drawsPixels());
     start(true);
-    ASSERT_EQ(run(script + home_.file("every-frame.png")), 0) << driver_->error();
+    ASSERT_EQ(runScript(script + home_.file("every-frame.png")), 0) << driver_->error();
     EXPECT_TRUE(engine::Director::i().getRenderer()->drawsPixels());
 
     const auto onRequest = testsupport::Picture::load(home_.file("on-request.png"));
@@ -110,7 +96,7 @@ TEST_F(FirstScreenTest, FramesDrawNoPixelsAndAShotOnRequestEqualsDrawingEveryFra
 }
 
 TEST_F(FirstScreenTest, AShotBeforeAnyFrameFailsAndWritesNoPicture) {
-    EXPECT_EQ(run("shot " + home_.file("none.png")), 1);
+    EXPECT_EQ(runScript("shot " + home_.file("none.png")), 1);
     EXPECT_NE(driver_->error().find("no frame has run yet"), std::string::npos) << driver_->error();
     EXPECT_FALSE(engine::FileUtils::isFileExist(home_.file("none.png")));
 }
@@ -136,8 +122,8 @@ TEST_F(FirstScreenTest, TheGameWritesIntoTheGivenHomeAndADefaultHomeIsRemovedAft
 }
 
 TEST_F(FirstScreenTest, AMissingButtonOfTheMenuFailsTheScript) {
-    EXPECT_EQ(run("frames 2\n"
-                  "tap nodeBottom/butTraining\n"),
+    EXPECT_EQ(runScript("frames 2\n"
+                        "tap nodeBottom/butTraining\n"),
               2);
     EXPECT_NE(driver_->error().find("line 2: tap nodeBottom/butTraining: no node"), std::string::npos)
         << driver_->error();

@@ -13,30 +13,15 @@
 #include "game/input/Controls.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 
 namespace {
 
-class KeysFlowTest : public ::testing::Test {
+class KeysFlowTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override { start(); }
-    /// A fresh game (the driver before it goes first: one at a time).
-    void start() {
-        driver_.reset();
-        sim::Driver::Options options;
-        options.home = home_.path();
-        options.echoLog = false;
-        options.out = &out_;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
-    }
-    ::testing::AssertionResult run(const std::string& script) {
-        std::istringstream in(script);
-        if (driver_->runScript(in) == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << driver_->error();
-    }
     /// A press and a release, a frame each (the way a finger taps).
     static std::string key(const std::string& name) {
         return "keydown " + name + "\nframes 1\nkeyup " + name + "\nframes 1\n";
@@ -71,10 +56,6 @@ protected:
         }
         return node && node->isRunning();
     }
-
-    testsupport::TempDir home_{false};
-    std::ostringstream out_;
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 // From the menu to the range: down the menu to the practice button (the first key only shows

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/NativeAlert.h"
 #include "game/state/User.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 
@@ -29,25 +30,17 @@ const char* const kStoredProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>coins</key><integer>250</integer>
 </dict></plist>)";
 
-class ProfileFlowTest : public ::testing::Test {
+class ProfileFlowTest : public flowtest::FlowFixture {
 protected:
     // Starts the game on the test's home folder; the menu has entered after a few frames.
     void start() {
-        sim::Driver::Options options;
-        options.home = home_.path();
-        options.echoLog = false;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
+        FlowFixture::start();
         driver_->runFrames(5);
     }
     std::string labelText(const std::string& path) {
         auto* label = dynamic_cast<engine::Label*>(driver_->findNode(path));
         return label ? label->getString() : "<no label " + path + ">";
     }
-
-    testsupport::TempDir home_{false};
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 TEST_F(ProfileFlowTest, TheMenuShowsTheStoredProfileAndAChangeSurvivesARestart) {

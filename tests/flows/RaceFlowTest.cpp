@@ -22,6 +22,7 @@
 #include "game/screens/main/MainScene.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 #include "tools/sim/PlayCommands.h"
@@ -46,35 +47,12 @@ const char* const kOneStage =
     "tap butResume\n"
     "game\n";
 
-class RaceFlowTest : public ::testing::Test {
+class RaceFlowTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override { start(); }
 
-    void start() {
-        driver_.reset();
-        out_.str("");
-        sim::Driver::Options options;
-        options.home = home_.path();
-        options.echoLog = false;
-        options.out = &out_;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
-    }
-    ::testing::AssertionResult run(const std::string& script) {
-        std::istringstream in(script);
-        if (driver_->runScript(in) == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << driver_->error();
-    }
     /// The lines of the output that begin with "game ".
-    std::vector<std::string> gameLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out_.str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("game ", 0) == 0) lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> gameLines() const { return outputLinesWith("game "); }
     game::TrackScene* race() const { return dynamic_cast<game::TrackScene*>(game::Navigator::i()->top()); }
     bool onScreen(const std::string& path) const {
         return engine::findByNamePath(engine::shownScene(), path).node != nullptr;
@@ -89,10 +67,6 @@ protected:
         std::snprintf(text, sizeof text, "%ld:%02ld", (s / 60) % 60, s % 60);
         return text;
     }
-
-    testsupport::TempDir home_{false};
-    std::ostringstream out_;
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 TEST_F(RaceFlowTest, ATrainingRaceFromTheMenuToItsResultAndARestart) {

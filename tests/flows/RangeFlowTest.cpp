@@ -21,6 +21,7 @@
 #include "game/shoot/ShootScene.h"
 #include "game/shoot/ShootTargets.h"
 #include "game/state/Game.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 #include "tools/sim/RangeFeel.h"
@@ -30,57 +31,28 @@ namespace {
 
 constexpr int64_t kSecond = 1'000'000'000;
 
-class RangeFlowTest : public ::testing::Test {
+class RangeFlowTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override { start(); }
 
-    void start() {
-        driver_.reset();
-        out_.str("");
-        sim::Driver::Options options;
-        options.home = home_.path();
-        options.out = &out_;
-        options.echoLog = false;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
-    }
-
-    int run(const std::string& script) {
-        std::istringstream in(script);
-        return driver_->runScript(in);
-    }
     game::ShootScene* range() const { return sim::RangePlayer::shownRange(*driver_); }
     std::string shown(const char* path) const { return game::nodeText(driver_->findNode(path)); }
-    /// The output lines that begin with prefix.
-    std::vector<std::string> linesWith(const std::string& prefix) const {
-        std::vector<std::string> out;
-        std::istringstream in(out_.str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        }
-        return out;
-    }
-
-    testsupport::TempDir home_{false};
-    std::ostringstream out_;
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack) {
-    ASSERT_EQ(run("frames 30\n"
-                  "tap nodeCenter/butFireadj\n"
-                  "frames 30\n"
-                  "tap butGo\n"
-                  "frames 30\n"
-                  "expect-log ----------> push : <ShootScene\n"),
+    ASSERT_EQ(runScript("frames 30\n"
+                        "tap nodeCenter/butFireadj\n"
+                        "frames 30\n"
+                        "tap butGo\n"
+                        "frames 30\n"
+                        "expect-log ----------> push : <ShootScene\n"),
               0)
         << driver_->error();
     ASSERT_NE(range(), nullptr);
     // The aimed shots below are to hit: a strong wind (which blows a centred shot off) is
     // restarted away through the pause overlay, as a player may.
     for (int tries = 0; tries < 10 && (range()->wind() == -2 || range()->wind() == 2); ++tries) {
-        ASSERT_EQ(run("tap butPause\ntap nodePane/butRestart\nexpect-log pause -> restart\n"), 0)
+        ASSERT_EQ(runScript("tap butPause\ntap nodePane/butRestart\nexpect-log pause -> restart\n"), 0)
             << driver_->error();
     }
     ASSERT_NE(range()->wind() * range()->wind(), 4);
@@ -90,12 +62,12 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
 
     // Three shots aimed with the breath held, one more at a target that is down already (a
     // miss) and one fired as the sight swings, breathing.
-    ASSERT_EQ(run("shoot 0\n"
-                  "shoot 1\n"
-                  "shoot 4\n"
-                  "shoot 0\n"
-                  "frames 20\n"
-                  "tap nodeFireCtrl/sprFireNorm\n"),
+    ASSERT_EQ(runScript("shoot 0\n"
+                        "shoot 1\n"
+                        "shoot 4\n"
+                        "shoot 0\n"
+                        "frames 20\n"
+                        "tap nodeFireCtrl/sprFireNorm\n"),
               0)
         << driver_->error();
     EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "0");
@@ -103,8 +75,8 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
     EXPECT_EQ(result.hitsMask & 0b10011, 0b10011) << out_.str();  // the aimed shots hit
     const int misses = 5 - result.hitsCnt;
     EXPECT_GE(misses, 1);
-    ASSERT_EQ(run("frames 160\n"
-                  "expect-log RESTRAIN SCENE INIT\n"),
+    ASSERT_EQ(runScript("frames 160\n"
+                        "expect-log RESTRAIN SCENE INIT\n"),
               0)
         << driver_->error();
 
@@ -125,9 +97,9 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
 
     // Restart: a fresh series in the same scene.
     game::ShootScene* same = range();
-    ASSERT_EQ(run("tap nodePane/butRestart\n"
-                  "expect-log CLICK -> 1\n"
-                  "frames 2\n"),
+    ASSERT_EQ(runScript("tap nodePane/butRestart\n"
+                        "expect-log CLICK -> 1\n"
+                        "frames 2\n"),
               0)
         << driver_->error();
     EXPECT_EQ(range(), same);
@@ -137,10 +109,10 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
     EXPECT_EQ(game::Game::i()->state, game::Game::Play);
 
     // Quit through the pause overlay: back to the main menu.
-    ASSERT_EQ(run("tap butPause\n"
-                  "tap nodePane/butQuit\n"
-                  "expect-log O_O\n"
-                  "frames 30\n"),
+    ASSERT_EQ(runScript("tap butPause\n"
+                        "tap nodePane/butQuit\n"
+                        "expect-log O_O\n"
+                        "frames 30\n"),
               0)
         << driver_->error();
     EXPECT_EQ(game::Game::i()->state, game::Game::Abort);
@@ -150,14 +122,14 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
 }
 
 TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
-    ASSERT_EQ(run("frames 30\n"
-                  "tap butFireadj\n"
-                  "frames 30\n"
-                  "tap butClose\n"  // the tip's close button starts practice too
-                  "frames 30\n"
-                  "series\n"
-                  "tap nodePane/butQuit\n"
-                  "frames 30\n"),
+    ASSERT_EQ(runScript("frames 30\n"
+                        "tap butFireadj\n"
+                        "frames 30\n"
+                        "tap butClose\n"  // the tip's close button starts practice too
+                        "frames 30\n"
+                        "series\n"
+                        "tap nodePane/butQuit\n"
+                        "frames 30\n"),
               0)
         << driver_->error();
     EXPECT_EQ(game::Game::i()->state, game::Game::Finish);
@@ -166,11 +138,11 @@ TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
 }
 
 TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsToTheMenu) {
-    ASSERT_EQ(run("frames 30\n"
-                  "tap nodeCenter/butTraining\n"
-                  "frames 30\n"
-                  "tap butGo\n"
-                  "frames 300\n"),  // the countdown: Go at 3 s
+    ASSERT_EQ(runScript("frames 30\n"
+                        "tap nodeCenter/butTraining\n"
+                        "frames 30\n"
+                        "tap butGo\n"
+                        "frames 300\n"),  // the countdown: Go at 3 s
               0)
         << driver_->error();
     auto* race = dynamic_cast<game::TrackScene*>(game::Navigator::i()->top());
@@ -179,7 +151,7 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     ASSERT_EQ(game.state, game::Game::Play);
 
     // The autopilot skis to the lap's range; the race sends the skier into the stage.
-    ASSERT_EQ(run("autopilot on\nwait nodeFireCtrl 7200\n"), 0) << driver_->error();
+    ASSERT_EQ(runScript("autopilot on\nwait nodeFireCtrl 7200\n"), 0) << driver_->error();
     ASSERT_NE(range(), nullptr);
     EXPECT_FALSE(range()->isPractice());
     EXPECT_EQ(game.part, game::Game::Shoot);
@@ -187,7 +159,9 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     const int64_t start = game.startTime;
     // Three aimed shots (hits unless the wind is strong), then two at targets already down.
     ASSERT_EQ(
-        run("shoot 0\nshoot 1\nshoot 2\nshoot 0\nshoot 1\nframes 160\nexpect-log RESTRAIN SCENE INIT\n"), 0)
+        runScript(
+            "shoot 0\nshoot 1\nshoot 2\nshoot 0\nshoot 1\nframes 160\nexpect-log RESTRAIN SCENE INIT\n"),
+        0)
         << driver_->error();
     const int hits = range()->targets()->result.hitsCnt;
     EXPECT_LE(hits, 3);
@@ -201,7 +175,8 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     EXPECT_EQ(shown("nodePane/txtCoinsVal"), std::to_string(game::ShootTargets::coinsFor(hits)));
     EXPECT_FALSE(driver_->findNode("nodePane/butRestart")->isVisible());
 
-    ASSERT_EQ(run("tap nodePane/butResume\nexpect-log finish -> Resume\nframes 2\n"), 0) << driver_->error();
+    ASSERT_EQ(runScript("tap nodePane/butResume\nexpect-log finish -> Resume\nframes 2\n"), 0)
+        << driver_->error();
     EXPECT_EQ(game::Navigator::i()->top(), race);
     EXPECT_EQ(range(), nullptr);
     EXPECT_EQ(game.state, game::Game::Play);
@@ -211,8 +186,8 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     EXPECT_EQ(engine::sys::nowNanos() - game.startTime, racing + kSecond);  // the race clock runs on
 
     // The next range: quit from its pause overlay aborts the race and goes back to the menu.
-    ASSERT_EQ(run("wait nodeFireCtrl 7200\ntap butPause\ntap nodePane/butQuit\nexpect-log pause -> "
-                  "quit\nframes 30\n"),
+    ASSERT_EQ(runScript("wait nodeFireCtrl 7200\ntap butPause\ntap nodePane/butQuit\nexpect-log pause -> "
+                        "quit\nframes 30\n"),
               0)
         << driver_->error();
     EXPECT_EQ(game.state, game::Game::Abort);
@@ -239,12 +214,12 @@ TEST_F(RangeFlowTest, TheSameScriptShootsTheSameSeriesOnEveryRun) {
     const std::string script =
         "frames 30\ntap butFireadj\nframes 30\ntap butGo\nframes 30\n"
         "series\ntap nodePane/butRestart\nseries\ntap nodePane/butRestart\nseries\n";
-    ASSERT_EQ(run(script), 0) << driver_->error();
-    const std::vector<std::string> first = linesWith("series:");
+    ASSERT_EQ(runScript(script), 0) << driver_->error();
+    const std::vector<std::string> first = outputLinesWith("series:");
     ASSERT_EQ(first.size(), 3u);
     start();
-    ASSERT_EQ(run(script), 0) << driver_->error();
-    EXPECT_EQ(linesWith("series:"), first);
+    ASSERT_EQ(runScript(script), 0) << driver_->error();
+    EXPECT_EQ(outputLinesWith("series:"), first);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/platform/Director.h"
 #include "game/state/Music.h"
+#include "tests/flows/FlowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/Driver.h"
 
@@ -17,29 +18,11 @@ namespace {
 
 using Loop = game::Music::Loop;
 
-class SettingsFlowTest : public ::testing::Test {
+class SettingsFlowTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override { start(); }
 
-    /// A fresh start of the game on the same home folder.
-    void start() {
-        driver_.reset();
-        sim::Driver::Options options;
-        options.home = home_.path();
-        options.echoLog = false;
-        driver_ = std::make_unique<sim::Driver>(options);
-        ASSERT_TRUE(driver_->ready()) << driver_->error();
-        ASSERT_TRUE(driver_->launch()) << driver_->error();
-    }
-    ::testing::AssertionResult run(const std::string& script) {
-        std::istringstream in(script);
-        if (driver_->runScript(in) == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << driver_->error();
-    }
     static Loop sounding() { return game::Music::i()->sounding(); }
-
-    testsupport::TempDir home_{false};
-    std::unique_ptr<sim::Driver> driver_;
 };
 
 TEST_F(SettingsFlowTest, TheMusicSwitchIsHeardAtOnceAndSurvivesARestart) {
