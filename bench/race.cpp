@@ -52,6 +52,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/Ghost.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PhysicsScale.h"
@@ -229,12 +230,7 @@ public:
     }
     void update(float) override {
         world->Step(kStep, 10, 10);
-        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
-            auto* node = reinterpret_cast<game::TrackActor*>(b->GetUserData().pointer);
-            if (!node || b->GetType() != b2_dynamicBody) continue;
-            node->setPosition(game::toLayout(b->GetPosition()));
-            node->setRotation(-b->GetAngle() * 57.29577951308232f);
-        }
+        game::copyBodiesToNodes(*world);
         map->setViewPointCenter(map->getActor()->getPosition());
     }
 };

@@ -7,11 +7,11 @@
 #include <box2d/b2_world.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/PhysicsScale.h"
 #include "game/state/User.h"
 
@@ -71,7 +71,7 @@ void TrackActor::createBody() {
     def.fixedRotation = false;
     def.bullet = false;
     def.gravityScale = 1;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    linkBodyToNode(def, this);
     body_ = world_->CreateBody(&def);
 
     // The box first, then the bumper: the finish line's contact order depends on it.

@@ -6,11 +6,11 @@
 #include <box2d/b2_world.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/PhysicsScale.h"
 
 namespace game {
@@ -45,7 +45,7 @@ void TrackBonus::configure(b2World* world, int type, float radius, float value) 
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = toMetres(getPosition());
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    linkBodyToNode(def, this);
     body_ = world_->CreateBody(&def);
 
     b2CircleShape circle;
@@ -62,7 +62,7 @@ void TrackBonus::configure(b2World* world, int type, float radius, float value) 
 void TrackBonus::run() {
     if (picked_) return;
     picked_ = true;
-    if (body_) body_->GetUserData().pointer = 0;
+    if (body_) unlinkBody(body_);
     stopAllActions();
     if (!timeline_ || !timeline_->isAnimationInfoExists(kPickUp)) {
         // The caller may still read the bonus after run(): it lives to the end of the frame.

@@ -18,6 +18,7 @@
 #include "game/app/LoadingOvl.h"
 #include "game/app/Navigator.h"
 #include "game/app/ScreenLayout.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/Ghost.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
@@ -46,7 +47,6 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMovePushAbove = 0.2f;       // push above which the skiing sound plays
 constexpr float kForceCanAbove = 0.3f;       // endurance needed to switch the force control on
@@ -71,11 +71,6 @@ const engine::ValueVector& listIn(const engine::ValueMap& record, const char* ke
     return found != record.end() && found->second.getType() == engine::Value::Type::Vector
                ? found->second.asValueVector()
                : empty;
-}
-
-engine::Node* bodyNode(b2Body* body) {
-    // The skier and the bonuses keep themselves (a node) in their body's user data.
-    return reinterpret_cast<engine::Node*>(body->GetUserData().pointer);
 }
 
 }  // namespace
@@ -259,12 +254,7 @@ void TrackScene::update(float) {
 
 void TrackScene::stepWorld() {
     world_->Step(kStep, kVelocityIterations, kPositionIterations);
-    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
-        engine::Node* node = bodyNode(body);
-        if (!node) continue;
-        node->setPosition(toLayout(body->GetPosition()));
-        node->setRotation(-(body->GetAngle() * kDegreesPerRadian));
-    }
+    copyBodiesToNodes(*world_);
 }
 
 void TrackScene::lookForRange(engine::Vec2 skier) {
@@ -306,7 +296,7 @@ void TrackScene::BeginContact(b2Contact* contact) {
     b2Body* a = contact->GetFixtureA()->GetBody();
     b2Body* b = contact->GetFixtureB()->GetBody();
     if (skier && (a == skier || b == skier)) {
-        if (auto* bonus = dynamic_cast<TrackBonus*>(bodyNode(a == skier ? b : a))) {
+        if (auto* bonus = dynamic_cast<TrackBonus*>(nodeOfBody(a == skier ? b : a))) {
             bonus->run();
             if (bonus->getType() == TrackBonus::kTypeCoins) {
                 Game& game = *Game::i();

@@ -3,11 +3,11 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <cstdint>
 
 #include "engine/base/Log.h"
 #include "engine/base/System.h"
 #include "engine/platform/Director.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/PhysicsScale.h"
 #include "game/state/Database.h"
 
@@ -72,7 +72,7 @@ void ShootGun::createBody() {
     def.enabled = true;
     def.fixedRotation = false;
     def.bullet = false;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<engine::Node*>(this));
+    linkBodyToNode(def, this);
     body_ = world_->CreateBody(&def);
 
     b2CircleShape circle;

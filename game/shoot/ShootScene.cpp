@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
+#include "game/race/BodyNodes.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
 #include "game/race/PhysicsScale.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr int kBullets = 5;
 
 template <class T>
@@ -153,12 +153,7 @@ void ShootScene::update(float dt) {
     // The sight's world steps by the frame's time, as the sight's own motion does (exactly
     // 1/60 s under the headless driver).
     world_.Step(dt, kVelocityIterations, kPositionIterations);
-    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
-        auto* node = reinterpret_cast<engine::Node*>(body->GetUserData().pointer);
-        if (!node) continue;
-        node->setPosition(toLayout(body->GetPosition()));
-        node->setRotation(-(body->GetAngle() * kDegreesPerRadian));
-    }
+    copyBodiesToNodes(world_);
     if (game.state == Game::Play) {
         if (timer_) timer_->setTime(static_cast<long>(engine::sys::nowSeconds() - game.startSeconds));
     }
