@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/DialogOverlay.h"
@@ -87,6 +88,15 @@ engine::Renderer* DesktopView::getRenderer() {
 void DesktopView::setFrameSize(engine::Size pixels) {
     View::setFrameSize(pixels);
     engine::Director::i().setFrameSize(pixels);
+}
+
+bool DesktopView::keepNarrowestShape() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width <= 0 || width * kNarrowestHeightPart >= height * kNarrowestWidthPart) return false;
+    SDL_SetWindowSize(window_, width,
+                      std::max(kMinHeight, width * kNarrowestHeightPart / kNarrowestWidthPart));
+    return true;
 }
 
 void DesktopView::refreshFrameSize() {
@@ -262,6 +272,7 @@ void DesktopView::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            (void)keepNarrowestShape();  // the size it asks for comes as an event of its own
             refreshFrameSize();
             break;
         case SDL_WINDOWEVENT_HIDDEN:

@@ -19,7 +19,8 @@
 // are handled, and only where they leave the window: a burst that hides and shows it again (as
 // windows get while they are mapped) reports nothing.
 // Resizing: the new drawing size goes to the director; the fixed-height design policy keeps the
-// 640 units of height on screen and shows more or less width.
+// 640 units of height on screen and shows more or less width. A window narrower than 4:3 is
+// given back the height of 4:3 at its width (kNarrowestWidthPart).
 //
 // Main thread only. SDL's video subsystem must be initialised before create().
 
@@ -52,6 +53,12 @@ public:
     /// out again (Director::setFrameSize).
     static constexpr int kMinWidth = 480;
     static constexpr int kMinHeight = 320;
+    /// The narrowest shape the window keeps, width to height: the screens are made for 4:3 (a
+    /// tablet) and wider. Narrower, the fixed-height design would cut off both sides of the
+    /// screens (the main menu's settings button lay outside a 640 × 640 window), so a window
+    /// made narrower keeps its width and gets the height of this shape.
+    static constexpr int kNarrowestWidthPart = 4;
+    static constexpr int kNarrowestHeightPart = 3;
 
     /// Opens a resizable window titled `title` of rect's size times zoom (in screen points).
     /// nullptr (one log line) when SDL cannot make the window or its renderer. The overlay is
@@ -86,6 +93,9 @@ private:
     void onWindowEvent(const SDL_WindowEvent& event);
     void setForeground(bool foreground);
     void refreshFrameSize();
+    /// Gives a window narrower than kNarrowestWidthPart : kNarrowestHeightPart that shape's
+    /// height at its width; true when it did.
+    bool keepNarrowestShape();
     /// Window coordinates (points, y down) to design space.
     engine::Vec2 toDesign(float x, float y) const;
     void pointerDown(int id, engine::Vec2 design);

@@ -308,4 +308,24 @@ TEST_F(DesktopViewTest, AResizeLaysOutTheRunningScreenAgainAndTheWindowHasAMinim
     EXPECT_EQ(h, desktop::DesktopView::kMinHeight);
 }
 
+// At 640 × 640 the fixed-height design showed 640 of the main menu's 960 units: its settings
+// button lay outside the window. The window keeps 4:3 at the narrowest, at the width it was given.
+TEST_F(DesktopViewTest, AWindowMadeNarrowerThanFourToThreeKeepsItsWidthAndGetsThatShapesHeight) {
+    struct Case {
+        int width, height;  // asked for
+        int keptHeight;
+    };
+    const Case cases[] = {{640, 640, 480}, {800, 1000, 600}, {1024, 768, 768}, {1386, 640, 640}};
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(view_->getWindow(), c.width, c.height);
+        ASSERT_TRUE(view_->pollEvents());
+        int w = 0, h = 0;
+        SDL_GetWindowSize(view_->getWindow(), &w, &h);
+        EXPECT_EQ(w, c.width) << c.width << "x" << c.height;
+        EXPECT_EQ(h, c.keptHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(Director::i().getFrameSize(), engine::Size(static_cast<float>(w), static_cast<float>(h)));
+        EXPECT_GE(Director::i().getVisibleSize().width, 853.0f) << c.width << "x" << c.height;
+    }
+}
+
 }  // namespace
