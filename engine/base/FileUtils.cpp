@@ -137,30 +137,40 @@ FileUtils& FileUtils::i() {
 
 void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot_ = withSlash(dir);
+    purgeCachedFullPaths();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
+    // An appended path only adds later candidates: every remembered path stays the first found.
     searchPaths_.push_back(withSlash(path));
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
     for (const auto& p : paths) addSearchPath(p);
+    purgeCachedFullPaths();
+}
+
+void FileUtils::purgeCachedFullPaths() {
+    fullPaths_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name[0] == '/') return isFileExist(name) ? name : std::string();
+    if (auto known = fullPaths_.find(name); known != fullPaths_.end()) return known->second;
     std::string candidate = assetRoot_ + name;
-    if (isFileExist(candidate)) return candidate;
-    for (const auto& dir : searchPaths_) {
+    bool found = isFileExist(candidate);
+    for (auto dir = searchPaths_.begin(); !found && dir != searchPaths_.end(); ++dir) {
         candidate.clear();
-        if (dir[0] != '/') candidate += assetRoot_;
-        candidate += dir;
+        if ((*dir)[0] != '/') candidate += assetRoot_;
+        candidate += *dir;
         candidate += name;
-        if (isFileExist(candidate)) return candidate;
+        found = isFileExist(candidate);
     }
-    return {};
+    if (!found) return {};
+    fullPaths_.emplace(name, candidate);
+    return candidate;
 }
 
 bool FileUtils::isFileExist(const std::string& path) {

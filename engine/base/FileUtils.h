@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,17 @@ public:
     /// existing candidate of asset root + name, then each search path + name in order (an
     /// absolute search path as it stands, a relative one under the asset root). Empty when
     /// none exists; logs nothing.
+    ///
+    /// The path found for a relative name is remembered, so asking again costs no file system
+    /// call (a texture asked for every few frames would otherwise pay a `stat` per candidate
+    /// each time). Assets do not move while the game runs: a file removed after it was found
+    /// keeps its path (reading it then fails), and one added to an earlier candidate later is
+    /// not seen, until the asset root or the search paths change or purgeCachedFullPaths()
+    /// runs. Names not found are not remembered (a file that appears later is found), nor are
+    /// absolute names (the writable folder's files come and go).
     std::string fullPathForFilename(const std::string& name) const;
+    /// Forgets every remembered path (after files under the asset root were moved).
+    void purgeCachedFullPaths();
 
     /// True when path names an existing regular file (after symbolic links).
     static bool isFileExist(const std::string& path);
@@ -88,6 +99,8 @@ private:
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    // Relative name -> the full path found for it; emptied whenever a candidate folder changes.
+    mutable std::unordered_map<std::string, std::string> fullPaths_;
 };
 
 }  // namespace engine

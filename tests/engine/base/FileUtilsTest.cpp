@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,49 @@ TEST_F(FileUtilsTest, AbsoluteNamesAreTakenAsTheyStand) {
     EXPECT_EQ(files().fullPathForFilename(dir_ + "root/x.txt"), dir_ + "root/x.txt");
     EXPECT_EQ(files().fullPathForFilename(dir_ + "other/x.txt"), "")
         << "a missing absolute name is not looked up in the search paths";
+}
+
+// A found path is remembered (no file system call when asked again) until a candidate folder
+// changes; misses and absolute names are not.
+TEST_F(FileUtilsTest, FoundPathsAreRememberedUntilTheFoldersChange) {
+    files().setAssetRoot(dir_ + "root");
+    files().setSearchPaths({"res"});
+    const std::string tile = dir_ + "root/res/map_0";
+    auto forget = [&] { fs::remove(tile); };
+    auto put = [&] { write("root/res/map_0", "tile"); };
+
+    put();
+    EXPECT_EQ(files().fullPathForFilename("map_0"), tile);
+    forget();
+    EXPECT_EQ(files().fullPathForFilename("map_0"), tile) << "remembered, not looked up again";
+    files().addSearchPath("more");
+    EXPECT_EQ(files().fullPathForFilename("map_0"), tile) << "a later search path changes no first find";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"purgeCachedFullPaths", [&] { files().purgeCachedFullPaths(); }},
+        {"setSearchPaths", [&] { files().setSearchPaths({"res"}); }},
+        {"setAssetRoot", [&] { files().setAssetRoot(dir_ + "root"); }},
+    };
+    for (const auto& c : changes) {
+        put();
+        EXPECT_EQ(files().fullPathForFilename("map_0"), tile) << c.what;
+        forget();
+        c.change();
+        EXPECT_EQ(files().fullPathForFilename("map_0"), "") << c.what << " forgets what was found";
+    }
+
+    EXPECT_EQ(files().fullPathForFilename("late.txt"), "");
+    write("root/res/late.txt", "late");
+    EXPECT_EQ(files().fullPathForFilename("late.txt"), dir_ + "root/res/late.txt")
+        << "a miss is not remembered";
+
+    write("abs.txt", "absolute");
+    EXPECT_EQ(files().fullPathForFilename(dir_ + "abs.txt"), dir_ + "abs.txt");
+    fs::remove(dir_ + "abs.txt");
+    EXPECT_EQ(files().fullPathForFilename(dir_ + "abs.txt"), "") << "absolute names are always checked";
 }
 
 TEST_F(FileUtilsTest, ExistenceChecks) {
