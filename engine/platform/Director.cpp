@@ -13,6 +13,7 @@
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -188,6 +189,7 @@ bool Director::hasEnded() const {
 void Director::mainLoop(float dt) {
     Impl& m = *impl_;
     ++m.totalFrames;
+    TextureCache::startAsyncLoads();  // the last frame's loads, together
     // Keys and pads first: what they do as touches (a key that holds a button) is reported
     // to TouchInput and dispatched with this frame's touches.
     ControlInput::i().dispatchPending();

@@ -2,6 +2,8 @@
 // The director: the running scene, the frame, the design resolution and the engine's managers.
 //
 // One frame (mainLoop):
+//   0. the background texture loads asked for during the last frame go to the loader together
+//      (TextureCache::startAsyncLoads);
 //   1. input: the keys and pads reported to ControlInput are delivered to its listeners, then
 //      the touches reported to TouchInput are dispatched, each oldest first;
 //   2. MainQueue: completions handed over by workers;

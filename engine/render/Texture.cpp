@@ -42,7 +42,11 @@ Texture::Texture(SDL_Surface* rgbaSurface, std::string key)
 
 Texture::~Texture() {
     if (uploadOwner_) uploadOwner_->dropUpload(this);
-    SDL_FreeSurface(surface_);
+    if (release_) {
+        release_(surface_);
+    } else {
+        SDL_FreeSurface(surface_);
+    }
 }
 
 Size Texture::getContentSize() const {

@@ -45,6 +45,14 @@ public:
     /// How many times the pixels were uploaded to a renderer (tests: renderer changes).
     unsigned getUploadCount() const { return uploads_; }
 
+    /// Takes the pixels when the texture goes, instead of SDL_FreeSurface on the thread that
+    /// drops the last reference. The texture cache gives the pixels it decoded in the
+    /// background back to its loader thread this way, so that the main thread never frees
+    /// (and the allocator never trims) that memory in a frame. Called once, from the
+    /// destructor; it owns the surface from then on. Set by the creator, before sharing.
+    using PixelsRelease = void (*)(SDL_Surface* surface);
+    void setPixelsRelease(PixelsRelease release) { release_ = release; }
+
 protected:
     ~Texture() override;
 
@@ -60,6 +68,7 @@ private:
     SdlRenderer* uploadOwner_ = nullptr;
     unsigned uploadFailedFor_ = 0;  // serial of the renderer that failed to upload it (logged once)
     unsigned uploads_ = 0;
+    PixelsRelease release_ = nullptr;  // nullptr: SDL_FreeSurface
 };
 
 }  // namespace engine

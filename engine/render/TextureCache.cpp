@@ -3,8 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -22,17 +23,6 @@
 namespace engine {
 namespace {
 
-// Decoded pixels on their way from the worker to the main thread; freed unless taken.
-struct Pixels {
-    SDL_Surface* surface = nullptr;
-    explicit Pixels(SDL_Surface* s) : surface(s) {}
-    ~Pixels() {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    SDL_Surface* take() { return std::exchange(surface, nullptr); }
-};
-using PixelsPtr = std::shared_ptr<Pixels>;  // shared: std::function needs copyable captures
-
 // Reads and decodes an image file into RGBA pixels (the caller owns them). Any thread: it
 // touches no shared state. nullptr with the reason on failure.
 SDL_Surface* decodeImage(const std::string& path, std::string* error) {
@@ -47,29 +37,137 @@ SDL_Surface* decodeImage(const std::string& path, std::string* error) {
     return rgba;
 }
 
+struct Slot;
+
 struct DecodeJob {
-    std::string path;  // full path
-    std::string name;  // as asked for, for the log
+    std::string path;      // full path
+    std::string name;      // as asked for, for the log
+    Slot* slot = nullptr;  // its entry in the cache; the main thread's alone (the worker never reads it)
+};
+
+// A job done by the worker, on its way to the main thread. The texture is made by the worker
+// (nothing else has seen it yet: its counts are the worker's until the handover under the
+// cache's mutex), so that the main thread only files it.
+struct Decoded {
+    DecodeJob job;
+    RefPtr<Texture> texture;  // null when the file could not be decoded
+    std::string error;
+};
+
+// While it has had work lately the loader looks for more at this interval instead of sleeping
+// until it is woken: waking a sleeping thread is a system call (4-25 µs measured on a shared
+// machine), which a race's streaming would otherwise pay in its frames several times a second.
+constexpr std::chrono::milliseconds kPollInterval(8);
+constexpr std::chrono::seconds kLinger(2);
+
+// Pixels of the cache's textures that are gone, for the loader to free while it is awake
+// (see Texture::setPixelsRelease). Freeing 400 KB on the main thread while the loader ran made
+// the allocator hand memory back to the system in the middle of a frame, and the system then
+// waited for the loader's processor to drop its mappings: 40-60 µs a tile, measured. While
+// the loader sleeps nothing else of ours runs, and the main thread frees them as before.
+// Lives until the process ends: a texture may outlive every cache.
+class DroppedPixels {
+public:
+    static DroppedPixels& i() {
+        static auto* dropped = new DroppedPixels;
+        return *dropped;
+    }
+    // Texture::PixelsRelease. Main thread (textures are main thread only). Allocates nothing
+    // while fewer than kReserved wait.
+    static void release(SDL_Surface* surface) {
+        DroppedPixels& d = i();
+        {
+            std::lock_guard<std::mutex> lock(d.mutex_);
+            d.surfaces_.push_back(surface);
+            d.count_.store(d.surfaces_.size());
+        }
+        // Pairs with sleep(): either the loader sees the surface before it sleeps, or this
+        // sees the loader asleep (or gone) and frees it here.
+        if (!d.loaderAwake_.load()) d.freeAll(d.mainSpare_);
+    }
+    bool waiting() const { return count_.load() > 0; }
+    // Whether any wait or are being freed.
+    bool busy() const { return waiting() || freeing_.load() > 0; }
+    // Frees every surface waiting. Any thread; `spare` is the caller's own buffer (its
+    // capacity is swapped in, so that neither side allocates once both have grown).
+    void freeAll(std::vector<SDL_Surface*>& spare) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (surfaces_.empty()) return;
+            surfaces_.swap(spare);
+            freeing_.fetch_add(1);
+            count_.store(0);
+        }
+        for (SDL_Surface* surface : spare) SDL_FreeSurface(surface);
+        spare.clear();
+        freeing_.fetch_sub(1);
+    }
+    // The loader: awake while it runs or polls; before it sleeps (or ends) it says so and
+    // then looks once more. False when something came meanwhile: it must not sleep then.
+    void wake() { loaderAwake_.store(true); }
+    bool sleep() {
+        loaderAwake_.store(false);
+        if (!waiting()) return true;
+        loaderAwake_.store(true);
+        return false;
+    }
+
+private:
+    static constexpr size_t kReserved = 512;
+    DroppedPixels() {
+        surfaces_.reserve(kReserved);
+        mainSpare_.reserve(kReserved);
+    }
+    std::mutex mutex_;  // guards surfaces_
+    std::vector<SDL_Surface*> surfaces_;
+    std::vector<SDL_Surface*> mainSpare_;  // main thread's freeAll buffer
+    std::atomic<size_t> count_{0};         // surfaces_.size(), read without the lock
+    std::atomic<int> freeing_{0};          // freeAll calls freeing what they took
+    std::atomic<bool> loaderAwake_{false};
+};
+
+// A cache texture of the decoded pixels (which it takes), or null. Any thread: the texture
+// is seen by no one else until it is handed over.
+RefPtr<Texture> makeTexture(SDL_Surface* pixels, const std::string& path) {
+    RefPtr<Texture> texture = pixels ? Texture::makeWithSurface(pixels, path) : nullptr;
+    if (texture) texture->setPixelsRelease(&DroppedPixels::release);
+    return texture;
+}
+
+// One file's entry: its texture, and the callbacks of a background load in flight. A slot
+// with a load in flight stays until the load ends (its job points at it), whatever is removed.
+struct Slot {
+    RefPtr<Texture> texture;
+    std::vector<TextureCache::Callback> waiting;  // the load's callbacks, in request order
+    bool loading = false;
 };
 
 }  // namespace
 
 struct TextureCache::Impl {
     // --- main thread only ---
-    std::unordered_map<std::string, RefPtr<Texture>> textures;       // by full path
-    std::unordered_set<std::string> reported;                        // names whose failure was logged
-    std::unordered_map<std::string, std::vector<Callback>> waiting;  // by full path: loads in flight
+    // By full path. An arriving load finds its slot through its job, with no lookup: the
+    // addresses of a map's elements outlive rehashing.
+    std::unordered_map<std::string, Slot> slots;
+    size_t textureCount = 0;                   // slots with a texture
+    size_t loadingCount = 0;                   // slots with a load in flight
+    std::unordered_set<std::string> reported;  // names whose failure was logged
+    std::vector<DecodeJob> asked;              // loads asked for since the last handover to the worker
+    std::vector<Decoded> arrivedSpare;         // an empty buffer for `done`, its capacity kept
     // Completions posted to MainQueue hold a weak copy: after a reset they find it expired.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     // --- shared with the worker ---
-    mutable std::mutex mutex;              // guards jobs, stopping, busy
-    mutable std::condition_variable wake;  // worker: a job arrived or stop
+    mutable std::mutex mutex;              // guards jobs, done, deliveryPosted, stopping, busy, asleep
+    mutable std::condition_variable wake;  // worker: jobs or dropped pixels arrived, or stop
     mutable std::condition_variable idle;  // waiters: the worker ran dry
-    std::deque<DecodeJob> jobs;
+    std::vector<DecodeJob> jobs;           // handed over, not yet taken by the worker
+    std::vector<Decoded> done;             // decoded, not yet taken by the main thread
+    bool deliveryPosted = false;           // a delivery of `done` waits in MainQueue
     bool stopping = false;
-    unsigned busy = 0;   // jobs taken by the worker and not yet posted
-    std::thread worker;  // started on the first background load
+    bool asleep = false;  // the worker waits to be woken (it stopped polling)
+    unsigned busy = 0;    // jobs taken by the worker whose results are not yet in `done`
+    std::thread worker;   // started on the first background load
 
     ~Impl() {
         {
@@ -89,74 +187,141 @@ struct TextureCache::Impl {
         }
     }
 
-    void runWorker(std::weak_ptr<int> token);
-    void enqueue(DecodeJob job);
-    static void completeLoad(Impl* cache, const std::weak_ptr<int>& alive, const std::string& path,
-                             const std::string& name, const PixelsPtr& pixels, const std::string& error);
+    void setTexture(Slot& slot, RefPtr<Texture> texture) {
+        textureCount += (texture ? 1 : 0) - (slot.texture ? 1 : 0);
+        slot.texture = std::move(texture);
+    }
+    // Drops the slot's texture; the slot goes too unless its load is in flight.
+    void dropTexture(std::unordered_map<std::string, Slot>::iterator it) {
+        setTexture(it->second, nullptr);
+        if (!it->second.loading) slots.erase(it);
+    }
+
+    void runWorker(const std::weak_ptr<int>& token);
+    void decodeBatch(std::vector<DecodeJob>& batch, const std::weak_ptr<int>& token);
+    void handOver(bool wakeAlways);
+    static void deliver(Impl* cache, const std::weak_ptr<int>& alive);
+    void completeLoad(Decoded& decoded);
 };
 
-namespace {}  // namespace
-
-// Runs on the main thread from MainQueue: makes the texture and runs the callbacks.
-void TextureCache::Impl::completeLoad(Impl* cache, const std::weak_ptr<int>& alive, const std::string& path,
-                                      const std::string& name, const PixelsPtr& pixels,
-                                      const std::string& error) {
-    if (alive.expired()) return;  // the cache was reset: the load is dropped
-    std::vector<Callback> callbacks;
-    auto waiting = cache->waiting.find(path);
-    if (waiting != cache->waiting.end()) {
-        callbacks = std::move(waiting->second);
-        cache->waiting.erase(waiting);
-    }
-    RefPtr<Texture> texture;
-    auto cached = cache->textures.find(path);
-    if (cached != cache->textures.end()) {
-        texture = cached->second;  // a synchronous load got there first
-    } else if (pixels && pixels->surface) {
-        texture = Texture::makeWithSurface(pixels->take(), path);
-        if (texture) cache->textures.emplace(path, texture);
-    } else {
-        cache->reportFailure(name, error);
-    }
-    // `cache` may be gone after a callback (a reset); only locals are used from here on.
-    for (auto& callback : callbacks) {
-        if (callback) callback(texture.get());
-    }
-}
-
-void TextureCache::Impl::enqueue(DecodeJob job) {
+// Main thread: everything asked for since the last call goes to the worker under one lock.
+// The worker is woken only when it sleeps (it polls while it has had work lately) or when
+// wakeAlways. (Handing each load over as it was asked for woke the worker in the middle of the
+// frame that asked, and the two threads then took turns at the queue's lock, load by load.)
+void TextureCache::Impl::handOver(bool wakeAlways) {
+    if (asked.empty() && !wakeAlways) return;
+    bool wakeUp = wakeAlways;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        jobs.push_back(std::move(job));
-        if (!worker.joinable())
+        for (DecodeJob& job : asked) jobs.push_back(std::move(job));
+        if (!worker.joinable() && !asked.empty()) {
+            DroppedPixels::i().wake();
             worker = std::thread([this, token = std::weak_ptr<int>(alive)] { runWorker(token); });
+        }
+        wakeUp = wakeUp || asleep;
     }
-    wake.notify_one();
+    asked.clear();
+    if (wakeUp) wake.notify_one();
 }
 
-void TextureCache::Impl::runWorker(std::weak_ptr<int> token) {
-    for (;;) {
-        DecodeJob job;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (stopping) break;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-            ++busy;
+void TextureCache::Impl::runWorker(const std::weak_ptr<int>& token) {
+    std::vector<DecodeJob> batch;       // taken from `jobs` whole; its capacity is kept
+    std::vector<SDL_Surface*> freeing;  // DroppedPixels::freeAll's buffer
+    DroppedPixels& dropped = DroppedPixels::i();
+    auto lingerUntil = std::chrono::steady_clock::now() + kLinger;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+        if (!jobs.empty()) {
+            batch.swap(jobs);
+            busy = static_cast<unsigned>(batch.size());
+            lock.unlock();
+            decodeBatch(batch, token);
+            lingerUntil = std::chrono::steady_clock::now() + kLinger;
+            lock.lock();
+            continue;
         }
-        std::string error;
-        auto pixels = std::make_shared<Pixels>(decodeImage(job.path, &error));
-        Impl* self = this;
-        MainQueue::i().post([self, token, path = std::move(job.path), name = std::move(job.name), pixels,
-                             error] { completeLoad(self, token, path, name, pixels, error); });
+        if (dropped.waiting()) {
+            lock.unlock();
+            dropped.freeAll(freeing);
+            lock.lock();
+            idle.notify_all();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < lingerUntil) {
+            wake.wait_for(lock, kPollInterval);
+        } else if (dropped.sleep()) {
+            asleep = true;
+            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+            asleep = false;
+            dropped.wake();
+        }
+    }
+    lock.unlock();
+    do {
+        dropped.freeAll(freeing);
+    } while (!dropped.sleep());  // from here on the main thread frees what it drops
+    SDL_TLSCleanup();            // SDL keeps this thread's error text; a std::thread must free it itself
+}
+
+// Worker: decodes the batch, handing each result to `done` as it is ready.
+void TextureCache::Impl::decodeBatch(std::vector<DecodeJob>& batch, const std::weak_ptr<int>& token) {
+    for (DecodeJob& job : batch) {
+        Decoded decoded{std::move(job), nullptr, {}};
+        decoded.texture = makeTexture(decodeImage(decoded.job.path, &decoded.error), decoded.job.path);
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done.push_back(std::move(decoded));
+            post = !std::exchange(deliveryPosted, true);
+        }
+        // Posted before `busy` drops, so that waitForAsyncDecodes finds it in MainQueue.
+        if (post) MainQueue::i().post([self = this, token] { deliver(self, token); });
         {
             std::lock_guard<std::mutex> lock(mutex);
             --busy;
         }
         idle.notify_all();
     }
-    SDL_TLSCleanup();  // SDL keeps this thread's error text; a std::thread must free it itself
+    batch.clear();
+}
+
+// Main thread, from MainQueue: every load decoded since the last delivery.
+void TextureCache::Impl::deliver(Impl* cache, const std::weak_ptr<int>& alive) {
+    if (alive.expired()) return;  // the cache was reset: the loads are dropped
+    std::vector<Decoded> arrived = std::move(cache->arrivedSpare);
+    {
+        std::lock_guard<std::mutex> lock(cache->mutex);
+        arrived.swap(cache->done);
+        cache->deliveryPosted = false;
+    }
+    for (Decoded& decoded : arrived) {
+        // A callback may reset the cache: what is left of the batch is then dropped.
+        if (alive.expired()) return;
+        cache->completeLoad(decoded);
+    }
+    if (alive.expired()) return;
+    arrived.clear();
+    cache->arrivedSpare = std::move(arrived);
+}
+
+// Files the texture and runs the load's callbacks. `this` may be gone after a callback (a
+// reset); only locals are used from there on.
+void TextureCache::Impl::completeLoad(Decoded& decoded) {
+    Slot& slot = *decoded.job.slot;
+    std::vector<Callback> callbacks = std::move(slot.waiting);
+    slot.waiting.clear();
+    slot.loading = false;
+    --loadingCount;
+    // When a synchronous load got there first, its texture stays and this one goes.
+    if (!slot.texture) setTexture(slot, std::move(decoded.texture));
+    RefPtr<Texture> texture = slot.texture;
+    if (!texture) {
+        reportFailure(decoded.job.name, decoded.error);
+        slots.erase(decoded.job.path);
+    }
+    for (auto& callback : callbacks) {
+        if (callback) callback(texture.get());
+    }
 }
 
 // --- the cache --------------------------------------------------------------------------
@@ -184,17 +349,17 @@ Texture* TextureCache::addImage(const std::string& file) {
         impl_->reportFailure(file, "");
         return nullptr;
     }
-    auto cached = impl_->textures.find(path);
-    if (cached != impl_->textures.end()) return cached->second.get();
+    auto cached = impl_->slots.find(path);
+    if (cached != impl_->slots.end() && cached->second.texture) return cached->second.texture.get();
     std::string error;
     SDL_Surface* surface = decodeImage(path, &error);
     if (!surface) {
         impl_->reportFailure(file, error);
         return nullptr;
     }
-    RefPtr<Texture> texture = Texture::makeWithSurface(surface, path);
+    RefPtr<Texture> texture = makeTexture(surface, path);
     if (!texture) return nullptr;
-    impl_->textures.emplace(path, texture);
+    impl_->setTexture(impl_->slots[path], texture);
     return texture.get();
 }
 
@@ -207,36 +372,35 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback) {
         });
         return;
     }
-    auto cached = impl_->textures.find(path);
-    if (cached != impl_->textures.end()) {
-        MainQueue::i().post([alive = std::weak_ptr<int>(impl_->alive), texture = cached->second,
+    Slot& slot = impl_->slots[path];
+    if (slot.texture) {
+        MainQueue::i().post([alive = std::weak_ptr<int>(impl_->alive), texture = slot.texture,
                              callback = std::move(callback)] {
             if (!alive.expired() && callback) callback(texture.get());
         });
         return;
     }
-    auto& waiting = impl_->waiting[path];
-    bool first = waiting.empty();
-    waiting.push_back(std::move(callback));
-    if (first) impl_->enqueue(DecodeJob{path, file});
+    slot.waiting.push_back(std::move(callback));
+    if (slot.loading) return;  // shares the decode in flight
+    slot.loading = true;
+    ++impl_->loadingCount;
+    impl_->asked.push_back(DecodeJob{std::move(path), file, &slot});
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
-    auto found = impl_->textures.find(key);
-    if (found == impl_->textures.end() && !key.empty()) {
-        found = impl_->textures.find(FileUtils::i().fullPathForFilename(key));
+    auto found = impl_->slots.find(key);
+    if (found == impl_->slots.end() && !key.empty()) {
+        found = impl_->slots.find(FileUtils::i().fullPathForFilename(key));
     }
-    return found == impl_->textures.end() ? nullptr : found->second.get();
+    return found == impl_->slots.end() ? nullptr : found->second.texture.get();
 }
 
 void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
-    for (auto it = impl_->textures.begin(); it != impl_->textures.end(); ++it) {
-        if (it->second.get() == texture) {
-            impl_->textures.erase(it);
-            return;
-        }
-    }
+    // The cache keeps each texture under its own path: no walk over every texture (each a
+    // cache miss) is needed to find it.
+    auto it = impl_->slots.find(texture->getPath());
+    if (it != impl_->slots.end() && it->second.texture.get() == texture) impl_->dropTexture(it);
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -244,20 +408,31 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
-    impl_->textures.clear();
+    for (auto it = impl_->slots.begin(); it != impl_->slots.end();) {
+        auto next = std::next(it);
+        if (it->second.texture) impl_->dropTexture(it);
+        it = next;
+    }
 }
 
 size_t TextureCache::getTextureCount() const {
-    return impl_->textures.size();
+    return impl_->textureCount;
 }
 
 size_t TextureCache::getPendingAsyncCount() const {
-    return impl_->waiting.size();
+    return impl_->loadingCount;
 }
 
-bool TextureCache::waitForAsyncDecodes(std::chrono::milliseconds timeout) const {
+void TextureCache::startAsyncLoads() {
+    if (Singleton<TextureCache>::exists()) i().impl_->handOver(false);
+}
+
+bool TextureCache::waitForAsyncDecodes(std::chrono::milliseconds timeout) {
+    impl_->handOver(true);
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    return impl_->idle.wait_for(lock, timeout, [this] { return impl_->jobs.empty() && impl_->busy == 0; });
+    return impl_->idle.wait_for(lock, timeout, [this] {
+        return impl_->jobs.empty() && impl_->busy == 0 && !DroppedPixels::i().busy();
+    });
 }
 
 }  // namespace engine

@@ -9,10 +9,22 @@
 // retry silently (a file that appears later is loaded), so a sprite asking every frame does
 // not flood the log.
 //
-// Background loading: addImageAsync decodes on the cache's own worker thread; the texture is
-// made and the callbacks run on the main thread, through MainQueue, at its next drain. The
-// worker touches no node, texture, renderer or cache state: it only reads the file and hands
-// decoded pixels over.
+// Background loading: addImageAsync decodes on the cache's own loader thread; the callbacks run
+// on the main thread, through MainQueue, at a later drain. What a frame costs the main thread,
+// and why:
+//   - The loads asked for during a frame are handed to the loader together, at the start of
+//     the next frame (startAsyncLoads, called by the director): one lock, and the loader never
+//     takes turns with the frame at the queue's lock load by load.
+//   - The loader is not woken for them while it has had work in the last 2 s: it then looks for
+//     more every 8 ms. Waking a sleeping thread is a system call that cost 4-25 µs here, several
+//     times a second in a race. (Only the first loads after a pause wake it.)
+//   - The loader decodes and makes the texture; the main thread files it and runs the
+//     callbacks, for all that is ready in one MainQueue function.
+//   - The pixels of the cache's textures go back to the loader to be freed while it is awake
+//     (Texture::setPixelsRelease): freeing 400 KB on the main thread while the loader ran made
+//     the allocator give memory back to the system mid-frame (40-60 µs a tile measured).
+// The loader touches no node, renderer or cache state: it reads the file, decodes it, makes a
+// texture that nothing else has seen and hands it over under the cache's lock.
 //
 // Threads: every call is main thread only. Singleton through i(); resetForTests() gives a fresh
 // cache (loads still in flight are dropped: their callbacks never run).
@@ -44,7 +56,9 @@ public:
     using Callback = std::function<void(Texture*)>;
     /// Loads the image file in the background. The callback always runs later, from
     /// MainQueue's drain, never inside this call, even when the texture is already cached.
-    /// Several requests for one file share one decode; callbacks run in request order.
+    /// Several requests for one file share one decode; callbacks run in request order. The
+    /// decode starts once the load is handed to the loader: at the start of the next frame, or
+    /// in waitForAsyncDecodes.
     void addImageAsync(const std::string& file, Callback callback);
 
     /// The cached texture of the file name (as given to addImage, or its full path), or nullptr.
@@ -58,9 +72,15 @@ public:
 
     /// Background loads asked for and not yet handed to the main thread.
     size_t getPendingAsyncCount() const;
-    /// Waits until the worker has decoded every file queued so far and posted the results to
-    /// MainQueue (which must still be drained). False on timeout. Tests and loading screens.
-    bool waitForAsyncDecodes(std::chrono::milliseconds timeout) const;
+    /// Hands the background loads asked for since the last call to the loader, all under one
+    /// lock, waking it only if it sleeps. The director calls it at the start of every frame.
+    /// Main thread; does nothing before the cache exists (it does not make it).
+    static void startAsyncLoads();
+    /// Hands over what was asked for and wakes the loader, then waits until it has decoded
+    /// every file queued so far and posted the results to MainQueue (which must still be
+    /// drained), and has freed the pixels of the textures dropped so far. False on timeout.
+    /// Tests and loading screens.
+    bool waitForAsyncDecodes(std::chrono::milliseconds timeout);
 
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;

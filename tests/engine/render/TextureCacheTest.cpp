@@ -3,6 +3,8 @@
 
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -164,6 +166,61 @@ TEST_F(TextureCacheTest, AsyncLoadsThroughTheDirectorFrame) {
                                               "img/Track/map_3 none", "img/Track/map_4 none"}));
     EXPECT_EQ(log().count("[EE] TextureCache: cannot decode image file \"img/Track/map_3\""), 1);
     EXPECT_EQ(log().count("[EE] TextureCache: image file \"img/Track/map_4\" not found"), 1);
+}
+
+TEST_F(TextureCacheTest, LoadsInFlightOutliveRemovalAndYieldToASynchronousLoad) {
+    for (const char* file : {"img/Track/map_8", "img/Track/map_9", "img/Track/map_10"})
+        writePng(file, 8, 8, kRed);
+    TextureCache& cache = TextureCache::i();
+    Texture* got[3] = {nullptr, nullptr, nullptr};
+    cache.addImageAsync("img/Track/map_8", [&](Texture* t) { got[0] = t; });
+    cache.addImageAsync("img/Track/map_9", [&](Texture* t) { got[1] = t; });
+    Texture* sync = cache.addImage("img/Track/map_8");  // while its background load runs
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getPendingAsyncCount(), 2u);
+    ASSERT_TRUE(cache.waitForAsyncDecodes(10s));
+    MainQueue::i().drain();
+    EXPECT_EQ(got[0], sync) << "the texture loaded first stays the file's texture";
+    ASSERT_TRUE(got[1]);
+    EXPECT_EQ(cache.getTextureForKey("img/Track/map_9"), got[1]);
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+    EXPECT_EQ(cache.getPendingAsyncCount(), 0u);
+
+    cache.addImageAsync("img/Track/map_10", [&](Texture* t) { got[2] = t; });
+    cache.removeAllTextures();  // the load in flight goes on
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(cache.getTextureForKey("img/Track/map_8"), nullptr);
+    ASSERT_TRUE(cache.waitForAsyncDecodes(10s));
+    MainQueue::i().drain();
+    ASSERT_TRUE(got[2]);
+    EXPECT_EQ(cache.getTextureForKey("img/Track/map_10"), got[2]) << "cached when it arrives";
+    cache.removeTexture(got[2]);
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(cache.getTextureForKey("img/Track/map_10"), nullptr);
+}
+
+// The pixels of a dropped texture go back to the loader to be freed; they must be freed once.
+TEST_F(TextureCacheTest, ThePixelsOfADroppedTextureAreFreedOnce) {
+    writePng("img/Track/map_6", 8, 8, kRed);
+    TextureCache& cache = TextureCache::i();
+    for (bool background : {true, false}) {
+        Texture* texture = nullptr;
+        if (background) {
+            cache.addImageAsync("img/Track/map_6", [&](Texture* t) { texture = t; });
+            ASSERT_TRUE(cache.waitForAsyncDecodes(10s));
+            MainQueue::i().drain();
+        } else {
+            texture = cache.addImage("img/Track/map_6");
+        }
+        ASSERT_TRUE(texture);
+        SDL_Surface* pixels = texture->getSurface();
+        ++pixels->refcount;            // ours: freeing the texture's now only drops its count
+        cache.removeTexture(texture);  // the cache held the last reference
+        ASSERT_TRUE(cache.waitForAsyncDecodes(10s));
+        EXPECT_EQ(pixels->refcount, 1) << (background ? "background" : "synchronous") << " load";
+        SDL_FreeSurface(pixels);
+    }
 }
 
 TEST_F(TextureCacheTest, ResetDropsLoadsInFlight) {
