@@ -20,11 +20,7 @@ PausePane::~PausePane() {
 
 void PausePane::configure() {
     bindPaneButtons(this, {{"butClose", 0}, {"butRestart", 1}, {"butResume", 2}, {"butQuit", 3}},
-                    [this](int tag) {
-                        if (!onClick) return;
-                        ClickCallback callback = onClick;  // the owner may remove the overlay and the pane
-                        callback(this, tag);
-                    });
+                    [this](int tag) { tellOwner(this, onClick, tag); });
 }
 
 }  // namespace game

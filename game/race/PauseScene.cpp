@@ -1,6 +1,7 @@
 #include "game/race/PauseScene.h"
 
 #include "engine/base/Log.h"
+#include "game/app/PaneButtons.h"
 #include "game/app/ScreenLayout.h"
 #include "game/race/PausePane.h"
 
@@ -34,10 +35,7 @@ bool PauseScene::actionForTag(int tag, Action& action) {
 
 void PauseScene::onPaneClick(int tag) {
     Action action;
-    if (!onAction || !actionForTag(tag, action)) return;
-    engine::RefPtr<PauseScene> self(this);  // the owner removes the overlay from inside
-    ActionCallback callback = onAction;
-    callback(this, action);
+    if (actionForTag(tag, action)) tellOwner(this, onAction, action);
 }
 
 }  // namespace game

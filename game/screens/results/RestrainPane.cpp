@@ -23,10 +23,7 @@ void RestrainPane::configure(bool practice) {
     bindPaneButtons(this, {{"butClose", 0}, {"butRestart", 1}, {"butResume", 2}, {"butQuit", 3}},
                     [this](int tag) {
                         engine::log("CLICK -> %i", tag);
-                        if (!onResult) return;
-                        engine::RefPtr<RestrainPane> self(this);  // the owner removes the overlay
-                        ResultCallback callback = onResult;
-                        callback(this, tag);
+                        tellOwner(this, onResult, tag);
                     });
     for (const char* name : {"butClose", "butRestart", "butQuit"}) {
         if (engine::Node* button = findDescendant(name)) button->setVisible(practice);

@@ -1,6 +1,7 @@
 #include "game/screens/results/RestrainScene.h"
 
 #include "engine/base/Log.h"
+#include "game/app/PaneButtons.h"
 #include "game/app/ScreenLayout.h"
 #include "game/screens/results/RestrainPane.h"
 
@@ -17,12 +18,7 @@ bool RestrainScene::init(bool practice) {
     pane_ = addOverlayPane<RestrainPane>(this, kLayout, "RestrainPane");
     if (!pane_) return false;
     pane_->configure(practice);
-    pane_->onResult = [this](RestrainPane*, int tag) {
-        if (!onResult) return;
-        engine::RefPtr<RestrainScene> self(this);  // the owner removes the overlay from inside
-        ResultCallback callback = onResult;
-        callback(this, tag);
-    };
+    pane_->onResult = [this](RestrainPane*, int tag) { tellOwner(this, onResult, tag); };
     playLayoutTimelineOnce(this, kLayout);
     engine::logLine("RESTRAIN SCENE INIT");
     return true;

@@ -1,5 +1,6 @@
 #include "game/screens/results/ResultScene.h"
 
+#include "game/app/PaneButtons.h"
 #include "game/app/ScreenLayout.h"
 #include "game/screens/results/ResultPane.h"
 
@@ -17,10 +18,7 @@ bool ResultScene::init() {
     pane_->configure();
     pane_->onResult = [this](ResultPane*, int tag) {
         Action action;
-        if (!onResult || !actionForTag(tag, action)) return;
-        engine::RefPtr<ResultScene> self(this);  // the owner removes the overlay from inside
-        ResultCallback callback = onResult;
-        callback(this, action);
+        if (actionForTag(tag, action)) tellOwner(this, onResult, action);
     };
     playLayoutTimelineOnce(this, kLayout);
     return true;

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/base/System.h"
+#include "game/app/PaneButtons.h"
 #include "game/app/ScreenLayout.h"
 #include "game/screens/settings/TipPane.h"
 #include "game/state/Settings.h"
@@ -53,12 +54,7 @@ bool TipScene::init() {
     pane_ = addOverlayPane<TipPane>(this, kLayout, "TipPane");
     if (!pane_) return false;
     pane_->configure();
-    pane_->onClick = [this](TipPane*, int) {
-        if (!onEvent) return;
-        engine::RefPtr<TipScene> self(this);  // the owner may remove the overlay
-        EventCallback callback = onEvent;
-        callback(this, Event::Dismissed);
-    };
+    pane_->onClick = [this](TipPane*, int) { tellOwner(this, onEvent, Event::Dismissed); };
     playLayoutTimelineOnce(this, kLayout);
     return true;
 }
