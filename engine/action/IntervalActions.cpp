@@ -6,6 +6,17 @@
 
 namespace engine {
 
+namespace {
+
+// Where an even change from `from` to `to` stands at t (0..1): exactly `to` once t reaches 1,
+// whatever the rounding of the steps before.
+template <class T>
+T between(T from, T to, float t) {
+    return t >= 1 ? to : from + (to - from) * t;
+}
+
+}  // namespace
+
 DelayTime* DelayTime::create(float duration) {
     return createAutoreleased<DelayTime>(duration);
 }
@@ -34,11 +45,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setOpacity(to_);
-        return;
-    }
-    float value = static_cast<float>(from_) + (static_cast<float>(to_) - static_cast<float>(from_)) * t;
+    const float value = between(static_cast<float>(from_), static_cast<float>(to_), t);
     target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
 }
 
@@ -78,7 +85,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? end_ : start_ + (end_ - start_) * t);
+    target_->setPosition(between(start_, end_, t));
 }
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
@@ -102,7 +109,7 @@ void MoveBy::startWithTarget(Node* target) {
 void MoveBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
-    Vec2 position = start_ + (t >= 1 ? delta_ : delta_ * t);
+    const Vec2 position = start_ + between(Vec2(0, 0), delta_, t);
     target_->setPosition(position);
     previous_ = position;
 }
