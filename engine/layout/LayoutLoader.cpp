@@ -60,7 +60,10 @@ void NodeReader::setPropsWithFlatBuffers(Node* node, const LayoutRecord& r) {
     if (r.has("name")) node->setName(r.getString("name"));
     if (r.has("tag")) node->setTag(r.getInt("tag", -1));
     if (auto v = r.getVec2("anchor")) node->setAnchorPoint(*v);
-    if (auto v = r.getSize("size")) node->setContentSize(*v);
+    if (auto v = r.getSize("size")) {
+        node->setContentSize(*v);
+        node->setFillsScreen(false);  // a layer given its size keeps it
+    }
     if (auto v = r.getVec2("pos")) node->setPosition(*v);
     if (const std::string* scale = r.find("scale")) {
         float f[2];

@@ -11,7 +11,9 @@ ColorLayer* ColorLayer::create() {
 
 ColorLayer* ColorLayer::create(Color4B color) {
     Size visible = Director::i().getVisibleSize();
-    return createAutoreleased<ColorLayer>(color, visible.width, visible.height);
+    ColorLayer* layer = createAutoreleased<ColorLayer>(color, visible.width, visible.height);
+    if (layer) layer->setFillsScreen(true);
+    return layer;
 }
 
 ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
@@ -20,7 +22,9 @@ ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
 
 bool ColorLayer::init() {
     Size visible = Director::i().getVisibleSize();
-    return init(Color4B{0, 0, 0, 255}, visible.width, visible.height);
+    if (!init(Color4B{0, 0, 0, 255}, visible.width, visible.height)) return false;
+    setFillsScreen(true);
+    return true;
 }
 
 bool ColorLayer::init(Color4B color, float width, float height) {
@@ -28,6 +32,7 @@ bool ColorLayer::init(Color4B color, float width, float height) {
     setColor(Color3B{color.r, color.g, color.b});
     setOpacity(color.a);
     setContentSize(Size(width, height));
+    setFillsScreen(false);
     return true;
 }
 

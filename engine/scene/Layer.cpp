@@ -10,6 +10,7 @@ Layer* Layer::create() {
 
 bool Layer::init() {
     setContentSize(Director::i().getVisibleSize());
+    setFillsScreen(true);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/System.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
@@ -71,6 +72,16 @@ const engine::ValueVector& listIn(const engine::ValueMap& record, const char* ke
     return found != record.end() && found->second.getType() == engine::Value::Type::Vector
                ? found->second.asValueVector()
                : empty;
+}
+
+// The layout rule of a node kept in the middle of its parent's width (its height as it is).
+std::shared_ptr<const engine::LayoutRule> acrossTheMiddle() {
+    static const auto rule = [] {
+        auto r = std::make_shared<engine::LayoutRule>();
+        r->hcenter = 0;
+        return r;
+    }();
+    return rule;
 }
 
 }  // namespace
@@ -364,6 +375,7 @@ void TrackScene::trigStart() {
             countdown->configure();
             countdown->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             countdown->setPosition(engine::Director::i().getVisibleSize().width * 0.5f, kStartY);
+            countdown->setLayoutRule(acrossTheMiddle());  // a resized window re-centres it
             countdown->run([this](TrackStart* sender, TrackStart::Event event) { onStart(sender, event); });
             addChild(countdown);
         } else {

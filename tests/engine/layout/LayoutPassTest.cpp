@@ -5,6 +5,8 @@
 #include "engine/base/Ref.h"
 #include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Layer.h"
 #include "tests/engine/layout/LayoutFixture.h"
 
 namespace {
@@ -122,6 +124,32 @@ TEST_P(LayoutPassAtWidth, AChangeOfTheVisibleSizeLaysOutTheShownScreensAndOverla
     headless_->runFrames(1);
     EXPECT_EQ(waiting->getContentSize(), Size(1386, 640)) << "laid out again as it entered";
     EXPECT_EQ(waiting->findDescendant("right")->getPosition(), Vec2(1386 - 24, 620));
+}
+
+// A layer is the screen's size by contract: a dimming layer that kept the old width left the
+// new strip of a widened window undimmed. One given a size of its own keeps it.
+TEST_P(LayoutPassAtWidth, LayersWithoutASizeOfTheirOwnFollowTheVisibleSize) {
+    write("csd/layers.csb", R"(<layout><node class="Node" name="root" size="960,640">
+  <node class="ColorLayer" name="dim" fill="#10204080"/>
+  <node class="ColorLayer" name="box" fill="#10204080" size="300,200"/>
+</node></layout>)");
+    Node* root = load("csd/layers.csb");
+    engine::fitToScreen(root);
+    scene()->addChild(root);
+    engine::Layer* screen = engine::Layer::create();
+    engine::ColorLayer* sized = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 255}, 100, 50);
+    scene()->addChild(screen);
+    screen->addChild(engine::ColorLayer::create(engine::Color4B{0, 0, 0, 128}));
+    screen->addChild(sized);
+    const engine::Node* dimOfScreen = screen->getChildren().front();
+
+    engine::Director::i().setFrameSize(Size(GetParam() + 320, 640));  // wider than at the start
+    const Size visible = engine::Director::i().getVisibleSize();
+    EXPECT_EQ(screen->getContentSize(), visible);
+    EXPECT_EQ(dimOfScreen->getContentSize(), visible);
+    EXPECT_EQ(root->findDescendant("dim")->getContentSize(), visible);
+    EXPECT_EQ(sized->getContentSize(), Size(100, 50));
+    EXPECT_EQ(root->findDescendant("box")->getContentSize(), Size(300, 200));
 }
 
 TEST(LayoutPass, PlacesTheGivenNodeInItsParentToo) {

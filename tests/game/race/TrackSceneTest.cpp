@@ -92,6 +92,20 @@ TEST_F(TrackSceneTest, TheCountdownHoldsTheSkierUntilGo) {
     EXPECT_EQ(text("nodeLoop/txtLoop"), "1/3");
 }
 
+// The countdown was placed once at half the width it started with.
+TEST_F(TrackSceneTest, AWindowResizedDuringTheCountdownKeepsItInTheMiddle) {
+    ASSERT_NE(openRace(), nullptr);
+    for (float width : {1280.0f, 800.0f}) {
+        SCOPED_TRACE(width);
+        engine::Director::i().setFrameSize(engine::Size(width, 640));
+        run_.runFrames(1);
+        TrackStart* countdown = childOf<TrackStart>(race_);
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(race_->getContentSize(), engine::Director::i().getVisibleSize());
+        EXPECT_EQ(countdown->getPosition(), engine::Vec2(width / 2, TrackScene::kStartY));
+    }
+}
+
 TEST_F(TrackSceneTest, TheFirstCrossingCountsAtOnceAndARangeWaitsForIt) {
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
