@@ -164,6 +164,11 @@ TEST_F(RaceFlowTest, TheAutopilotFinishesEveryShippedCourseTheRightWay) {
         ASSERT_TRUE(run("wait nodePane/txtPlaceVal 7200\nautopilot off\n")) << "track " << i;
         EXPECT_EQ(Game::i()->state, Game::Finish) << "track " << i;
         EXPECT_EQ(wrong, 0) << "track " << i;
+        // Par: a three-lap race with its stages lasts 2 to 5 minutes; misses add their
+        // penalty on top of the skiing and shooting time.
+        const double seconds = Game::i()->getDuration() / 1e9 - Game::i()->penaltySeconds;
+        EXPECT_GE(seconds, 120.0) << "track " << i;
+        EXPECT_LE(seconds, 300.0) << "track " << i;
         ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\n")) << "track " << i;
     }
 }
