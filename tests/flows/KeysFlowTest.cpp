@@ -36,6 +36,23 @@ protected:
         }
         return false;
     }
+    /// From the main menu down to the practice button, Return on it and Return on the tip (its
+    /// first button has the focus): the range is shown.
+    void openPracticeWithKeys() {
+        ASSERT_TRUE(run("frames 30\n"));
+        ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
+        ASSERT_TRUE(run(key("Return") + "frames 20\n" + key("Return") +
+                        "frames 40\nexpect-log push : <ShootScene\n"));
+    }
+    /// On a race or range in play: Escape pauses it with its overlay, Escape again resumes.
+    void escapePausesAndEscapeResumes() {
+        ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+        EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
+        EXPECT_TRUE(classShown("PauseScene"));
+        ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
+        EXPECT_EQ(game::Game::i()->state, game::Game::State::Play);
+        EXPECT_FALSE(classShown("PauseScene"));
+    }
     static std::string button(const std::string& name) {
         return "padbutton " + name + " 1\nframes 1\npadbutton " + name + " 0\nframes 1\n";
     }
@@ -61,10 +78,7 @@ protected:
 // From the menu to the range: down the menu to the practice button (the first key only shows
 // the focus), Return presses it, the tip takes the next Return (its first button has the focus).
 TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithKeysOnly) {
-    ASSERT_TRUE(run("frames 30\n"));
-    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
-    ASSERT_TRUE(
-        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_NO_FATAL_FAILURE(openPracticeWithKeys());
     ASSERT_TRUE(shown("nodeFireCtrl"));
     EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race) << "the range plays the race's loop";
     std::string series;
@@ -130,34 +144,18 @@ TEST_F(KeysFlowTest, EscapeOnTheRacePausesAndEscapeAgainResumes) {
     ASSERT_TRUE(focusDownTo("butTraining", key("Down")));
     ASSERT_TRUE(run(key("Return") + "frames 20\n" + key("Return") + "frames 230\n"));
     ASSERT_EQ(game::Game::i()->state, game::Game::State::Play);
-    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
-    EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
-    EXPECT_TRUE(classShown("PauseScene"));
-    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
-    EXPECT_EQ(game::Game::i()->state, game::Game::State::Play);
-    EXPECT_FALSE(classShown("PauseScene"));
+    ASSERT_NO_FATAL_FAILURE(escapePausesAndEscapeResumes());
 }
 
 TEST_F(KeysFlowTest, EscapeOnTheRangePausesAndEscapeAgainResumes) {
-    ASSERT_TRUE(run("frames 30\n"));
-    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
-    ASSERT_TRUE(
-        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
-    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
-    EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
-    EXPECT_TRUE(classShown("PauseScene"));
-    ASSERT_TRUE(run(key("Escape") + "frames 10\n"));
-    EXPECT_EQ(game::Game::i()->state, game::Game::State::Play);
-    EXPECT_FALSE(classShown("PauseScene"));
+    ASSERT_NO_FATAL_FAILURE(openPracticeWithKeys());
+    ASSERT_NO_FATAL_FAILURE(escapePausesAndEscapeResumes());
     ASSERT_TRUE(run(button("start") + "frames 10\n"));
     EXPECT_EQ(game::Game::i()->state, game::Game::State::Pause);
 }
 
 TEST_F(KeysFlowTest, AKeyHeldWhenTheWindowLosesTheFocusIsLetGo) {
-    ASSERT_TRUE(run("frames 30\n"));
-    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
-    ASSERT_TRUE(
-        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
+    ASSERT_NO_FATAL_FAILURE(openPracticeWithKeys());
     engine::Node* knob = driver_->findNode("nodeJoystick/sprCtrl");
     ASSERT_NE(knob, nullptr);
     const engine::Vec2 home = knob->getPosition();

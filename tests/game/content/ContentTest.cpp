@@ -36,6 +36,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/screens/main/MainAvatar.h"
+#include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 
 using namespace game;
@@ -482,17 +483,13 @@ class ContentSoundPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::setLogToStderr(false);
-        oldRoot_ = engine::FileUtils::i().assetRoot();
-        oldPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(kRes.substr(0, kRes.rfind('/') + 1));
-        engine::FileUtils::i().setSearchPaths({});
+        assets_.emplace(kRes.substr(0, kRes.rfind('/') + 1));
         ASSERT_EQ(engine::audio::System::create(system_), engine::audio::Result::Ok);
         ASSERT_EQ(system_->init(16), engine::audio::Result::Ok);
     }
     void TearDown() override {
         system_.reset();
-        engine::FileUtils::i().setAssetRoot(oldRoot_);
-        engine::FileUtils::i().setSearchPaths(oldPaths_);
+        assets_.reset();
     }
     static bool playing(const engine::audio::Channel& c) {
         bool p = false;
@@ -513,8 +510,7 @@ protected:
     std::unique_ptr<engine::audio::System> system_;
 
 private:
-    std::string oldRoot_;
-    std::vector<std::string> oldPaths_;
+    std::optional<testsupport::AssetRootScope> assets_;  // the folder that holds the built res/
 };
 
 TEST_F(ContentSoundPlay, EffectsDecodePlayAndEndWhileTheSkiLoopGoesOn) {
@@ -576,10 +572,7 @@ TEST_F(ContentSoundPlay, MusicLoopsAreSixteenSecondsWithNothingAddedAtTheirEnds)
 class ContentLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRoot_ = engine::FileUtils::i().assetRoot();
-        oldPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(kRes + "/");
-        engine::FileUtils::i().setSearchPaths({});
+        assets_.emplace(kRes + "/");
         MainAvatarReader::registerReader();
         engine::LayoutLoader::i().purgeCache();
     }
@@ -587,8 +580,7 @@ protected:
         // One frame drains the autorelease pool, so the loaded trees go while the director
         // that their buttons registered with still lives.
         run_.runFrames(1);
-        engine::FileUtils::i().setAssetRoot(oldRoot_);
-        engine::FileUtils::i().setSearchPaths(oldPaths_);
+        assets_.reset();
     }
     /// The layout's tree sized to a screen of the given width (640 high) and laid out.
     engine::Node* load(const std::string& file, float width) {
@@ -611,8 +603,7 @@ protected:
     testsupport::Headless run_;
 
 private:
-    std::string oldRoot_;
-    std::vector<std::string> oldPaths_;
+    std::optional<testsupport::AssetRootScope> assets_;  // the built res/ as the asset root
 };
 
 bool overlap(const engine::Rect& a, const engine::Rect& b) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "game/shoot/ShootGun.h"
 #include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootTargets.h"
+#include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -197,16 +199,12 @@ size_t characterCount() {
 class RaceLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRoot_ = engine::FileUtils::i().assetRoot();
-        oldPaths_ = engine::FileUtils::i().searchPaths();
-        engine::FileUtils::i().setAssetRoot(kRes + "/");
-        engine::FileUtils::i().setSearchPaths({});
+        assets_.emplace(kRes + "/");
         engine::LayoutLoader::i().purgeCache();
     }
     void TearDown() override {
         run_.runFrames(1);  // drains the pool while the director lives
-        engine::FileUtils::i().setAssetRoot(oldRoot_);
-        engine::FileUtils::i().setSearchPaths(oldPaths_);
+        assets_.reset();
     }
 
     /// The root <node> of a layout file, or an empty node (with a failure) when it is not one.
@@ -270,8 +268,7 @@ protected:
     testsupport::Headless run_;
 
 private:
-    std::string oldRoot_;
-    std::vector<std::string> oldPaths_;
+    std::optional<testsupport::AssetRootScope> assets_;  // the built res/ as the asset root
 };
 
 TEST_F(RaceLayout, EveryNameTheCodeLooksUpIsThereWithItsClass) {
