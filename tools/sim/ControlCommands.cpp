@@ -1,24 +1,12 @@
 #include "tools/sim/ControlCommands.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <sstream>
-
 #include "desktop/SdlControls.h"
 #include "engine/event/ControlInput.h"
+#include "tools/sim/ScriptText.h"
 
 namespace sim {
 
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) out.push_back(word);
-    return out;
-}
 
 bool keyCommand(const std::string& name, const std::string& rest, std::string& error) {
     const std::optional<engine::Key> key = desktop::keyFromName(rest);
@@ -39,15 +27,14 @@ bool keyCommand(const std::string& name, const std::string& rest, std::string& e
 
 bool padCommand(const std::vector<std::string>& args, std::string& error) {
     const auto axis = args.size() == 2 ? desktop::padAxisFromName(args[0]) : std::nullopt;
-    char* end = nullptr;
-    const double value = args.size() == 2 ? std::strtod(args[1].c_str(), &end) : NAN;
-    if (!axis || !end || *end != '\0' || !(value >= -1 && value <= 1)) {
+    const auto value = args.size() == 2 ? parseNumber(args[1]) : std::nullopt;
+    if (!axis || !value || !(*value >= -1 && *value <= 1)) {
         error =
             "malformed pad: expected \"pad AXIS VALUE\" (leftx, lefty, rightx, righty, lefttrigger, "
             "righttrigger; VALUE from -1 to 1)";
         return false;
     }
-    engine::ControlInput::i().padAxis(kDriverPad, *axis, static_cast<float>(value));
+    engine::ControlInput::i().padAxis(kDriverPad, *axis, *value);
     return true;
 }
 
