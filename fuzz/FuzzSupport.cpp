@@ -47,6 +47,8 @@ const std::string& folder() {
 
 void fail(const char* what, const char* file, int line) {
     std::fprintf(stderr, "fuzz: check failed: %s (%s:%d)\n", what, file, line);
+    std::error_code ignored;  // abort() runs no exit handlers
+    std::filesystem::remove_all(folderPath(), ignored);
     std::abort();
 }
 
