@@ -198,7 +198,8 @@ struct TextureCache::Impl {
     }
 
     void runWorker(const std::weak_ptr<int>& token);
-    void decodeBatch(std::vector<DecodeJob>& batch, const std::weak_ptr<int>& token);
+    void decodeBatch(std::vector<DecodeJob>& batch, std::vector<SDL_Surface*>& freeing,
+                     const std::weak_ptr<int>& token);
     void handOver(bool wakeAlways);
     static void deliver(Impl* cache, const std::weak_ptr<int>& alive);
     void completeLoad(Decoded& decoded);
@@ -231,20 +232,22 @@ void TextureCache::Impl::runWorker(const std::weak_ptr<int>& token) {
     auto lingerUntil = std::chrono::steady_clock::now() + kLinger;
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
-        if (!jobs.empty()) {
-            batch.swap(jobs);
-            busy = static_cast<unsigned>(batch.size());
-            lock.unlock();
-            decodeBatch(batch, token);
-            lingerUntil = std::chrono::steady_clock::now() + kLinger;
-            lock.lock();
-            continue;
-        }
+        // Dropped pixels first, and again after every decode: a loader that always has work
+        // must not let them pile up.
         if (dropped.waiting()) {
             lock.unlock();
             dropped.freeAll(freeing);
             lock.lock();
             idle.notify_all();
+            continue;
+        }
+        if (!jobs.empty()) {
+            batch.swap(jobs);
+            busy = static_cast<unsigned>(batch.size());
+            lock.unlock();
+            decodeBatch(batch, freeing, token);
+            lingerUntil = std::chrono::steady_clock::now() + kLinger;
+            lock.lock();
             continue;
         }
         if (std::chrono::steady_clock::now() < lingerUntil) {
@@ -263,9 +266,12 @@ void TextureCache::Impl::runWorker(const std::weak_ptr<int>& token) {
     SDL_TLSCleanup();            // SDL keeps this thread's error text; a std::thread must free it itself
 }
 
-// Worker: decodes the batch, handing each result to `done` as it is ready.
-void TextureCache::Impl::decodeBatch(std::vector<DecodeJob>& batch, const std::weak_ptr<int>& token) {
+// Worker: decodes the batch, handing each result to `done` as it is ready, and frees the
+// pixels dropped meanwhile.
+void TextureCache::Impl::decodeBatch(std::vector<DecodeJob>& batch, std::vector<SDL_Surface*>& freeing,
+                                     const std::weak_ptr<int>& token) {
     for (DecodeJob& job : batch) {
+        DroppedPixels::i().freeAll(freeing);
         Decoded decoded{std::move(job), nullptr, {}};
         decoded.texture = makeTexture(decodeImage(decoded.job.path, &decoded.error), decoded.job.path);
         bool post = false;
