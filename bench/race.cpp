@@ -237,15 +237,24 @@ public:
 
 // Frames run back to back here, 1/60 s of the game in a few microseconds. On a device the main
 // thread waits for the display for the rest of each 16.7 ms, and the loader decodes meanwhile.
-// So between frames, untimed and the same for every lap, the main thread sleeps 1 ms and then
-// gives the loader what is left of the frame's interval (never more). A frame that follows a
-// sleep starts with colder caches, as on a device; laps compared side by side both pay it.
-void idleUntilNextFrame(double frameSeconds) {
+// So between frames, untimed, the main thread sleeps: the rest of the frame's interval in the
+// frames that follow a change of the view (when a line of tiles is asked for), 1 ms in the
+// others (a lap of full intervals would take half a minute). The rule depends on the lap only,
+// not on how its tiles are loaded, so that the laps compared side by side idle alike (waiting
+// here for the loader instead gave the streamed lap long sleeps, and colder frames after them,
+// that the preloaded lap never had). Nothing here hands the loader work or wakes it: it gets
+// its loads from the frames, as in the game. A frame that follows a sleep starts with colder
+// caches, as on a device.
+constexpr int kLoadingFrames = 4;  // frames of full interval after each change of the view
+
+void idleUntilNextFrame(double frameSeconds, bool afterViewChange) {
     constexpr std::chrono::milliseconds kSleep(1);
-    std::this_thread::sleep_for(kSleep);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(kStep - frameSeconds) - kSleep);
-    if (left.count() > 0) engine::TextureCache::i().waitForAsyncDecodes(left);
+    const std::chrono::duration<double> interval(kStep - frameSeconds);
+    if (afterViewChange && interval > kSleep) {
+        std::this_thread::sleep_for(interval);
+    } else {
+        std::this_thread::sleep_for(kSleep);
+    }
 }
 
 struct LapFigures {
@@ -307,6 +316,7 @@ public:
         LapFigures f;
         f.frameSeconds.reserve(static_cast<size_t>(maxFrames));
         pilot_->passed = 0;
+        int sinceChange = kLoadingFrames;
         for (int n = 0; n < maxFrames && !pilot_->lapDone(); ++n) {
             const auto range = viewRange();
             const size_t pending = engine::TextureCache::i().getPendingAsyncCount();
@@ -319,8 +329,9 @@ public:
                 ++f.quietFrames;
                 f.quietAllocations += cost.allocations;
             }
+            sinceChange = viewChanged ? 0 : sinceChange + 1;
             if (paced) {
-                idleUntilNextFrame(cost.seconds);
+                idleUntilNextFrame(cost.seconds, sinceChange < kLoadingFrames);
             } else {
                 engine::TextureCache::i().waitForAsyncDecodes(std::chrono::milliseconds(16));
             }
@@ -333,12 +344,18 @@ public:
 
 private:
     // The map drops textures 200 frames after they left its margin; a preloaded lap has them
-    // all the time (loaded again between frames, untimed).
+    // all the time (loaded again between frames, untimed). The tiles are looked up only when the
+    // cache's count has changed: looking all of them up between every two frames kept the
+    // lookups the frames make warm in the processor's caches, which nothing did for the
+    // streamed lap.
     void keepEveryTileLoaded() {
+        engine::TextureCache& cache = engine::TextureCache::i();
+        if (preloadedCount_ > 0 && cache.getTextureCount() == preloadedCount_) return;
         for (int k = 0; k < course_.tiles; ++k) {
             const std::string file = course_.tilePrefix + "map_" + std::to_string(k);
-            if (!engine::TextureCache::i().getTextureForKey(file)) engine::TextureCache::i().addImage(file);
+            if (!cache.getTextureForKey(file)) cache.addImage(file);
         }
+        preloadedCount_ = cache.getTextureCount();
     }
 
     std::array<int, 4> viewRange() const {
@@ -348,7 +365,8 @@ private:
 
     const Course& course_;
     bool preload_;
-    Pilot* pilot_ = nullptr;  // held by the scene
+    size_t preloadedCount_ = 0;  // textures in the cache once every tile is
+    Pilot* pilot_ = nullptr;     // held by the scene
     std::unique_ptr<b2World> world_;
     engine::RefPtr<engine::Scene> scene_;
     TrackMap* map_ = nullptr;  // held by the scene
@@ -422,13 +440,13 @@ void lapsSideBySide(benchmark::State& state, Course& course) {
 void Race_Lap(benchmark::State& state) {
     lapsSideBySide(state, oval());
 }
-BENCHMARK(Race_Lap)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Race_Lap)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The same on the first shipped course: its own tiles (palette PNGs), borders and route.
 void Race_CourseLap(benchmark::State& state) {
     lapsSideBySide(state, shipped());
 }
-BENCHMARK(Race_CourseLap)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Race_CourseLap)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void Race_Restarts(benchmark::State& state) {
     if (!setUp(state, oval())) return;
