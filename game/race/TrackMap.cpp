@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include "engine/base/GeometryText.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -38,10 +36,6 @@ constexpr char kGhostLayout[] = "csd/Track/Ghost.csb";
 constexpr int kStartZ = 2;
 constexpr int kSkierZ = 1;
 constexpr int kTilesZ = -1;
-
-// Guards every texture entry of every map: the time-to-live changes, the arrival of a load
-// and the removal of an entry.
-std::mutex g_texturesMutex;
 
 const Value* find(const ValueMap& map, const std::string& key) {
     auto it = map.find(key);
@@ -83,7 +77,8 @@ struct TrackMap::Textures {
         engine::RefPtr<engine::Texture> texture;
         int ttl = 0;
     };
-    std::vector<Entry> entries;  // by tile number; guarded by g_texturesMutex
+    // By tile number. Main thread only: the loads' completions arrive through MainQueue.
+    std::vector<Entry> entries;
 };
 
 TrackMap* TrackMap::create() {
@@ -103,8 +98,6 @@ bool TrackMap::init() {
 
 TrackMap::~TrackMap() {
     engine::log("Destruct");
-    engine::TextureCache::i().removeAllTextures();
-    engine::SpriteFrameCache::i().removeSpriteFrames();
 }
 
 // ---- building --------------------------------------------------------------------------
@@ -130,10 +123,7 @@ void TrackMap::configure(int ghostKey, const ValueMap& record, b2World* world) {
     addChild(tilesLayer_, kTilesZ);
     const size_t tiles = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     pool_.assign(tiles, nullptr);
-    {
-        std::lock_guard<std::mutex> lock(g_texturesMutex);
-        textures_->entries.assign(tiles, Textures::Entry());
-    }
+    textures_->entries.assign(tiles, Textures::Entry());
 
     center_ = point(record, "center");
     removeChildByName("nodeActor");
@@ -363,7 +353,6 @@ void TrackMap::deleteRow(int row, int jmin, int jmax) {
 // ---- tiles -----------------------------------------------------------------------------
 
 void TrackMap::ageTextures() {
-    std::lock_guard<std::mutex> lock(g_texturesMutex);
     for (Textures::Entry& entry : textures_->entries) {
         if (!entry.used) continue;
         if (entry.ttl > 0) {
@@ -384,22 +373,18 @@ void TrackMap::cacheBlock(int imin, int imax, int jmin, int jmax) {
 void TrackMap::cacheTexture(int row, int col) {
     if (!inGrid(row, col)) return;
     const int k = tileIndex(row, col);
-    {
-        std::lock_guard<std::mutex> lock(g_texturesMutex);
-        Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
-        if (entry.used) {
-            entry.ttl = kTextureTtl;
-            return;
-        }
-        entry = Textures::Entry();
-        entry.used = true;
+    Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
+    if (entry.used) {
         entry.ttl = kTextureTtl;
+        return;
     }
+    entry = Textures::Entry();
+    entry.used = true;
+    entry.ttl = kTextureTtl;
     std::weak_ptr<Textures> table = textures_;
     engine::TextureCache::i().addImageAsync(getTileFile(k), [table, k](engine::Texture* texture) {
         std::shared_ptr<Textures> textures = table.lock();
         if (!textures) return;  // the map is gone
-        std::lock_guard<std::mutex> lock(g_texturesMutex);
         Textures::Entry& entry = textures->entries[static_cast<size_t>(k)];
         entry.used = true;
         entry.loaded = true;
@@ -412,11 +397,7 @@ void TrackMap::addSprite(int row, int col) {
     if (!inGrid(row, col)) return;
     const size_t k = static_cast<size_t>(tileIndex(row, col));
     if (pool_[k]) return;
-    engine::Texture* ready = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_texturesMutex);
-        ready = textures_->entries[k].texture.get();
-    }
+    engine::Texture* ready = textures_->entries[k].texture.get();
     // A texture loaded ahead is the texture cache's own: no lookup of the file is needed.
     engine::Sprite* sprite = ready ? engine::Sprite::createWithTexture(ready)
                                    : engine::Sprite::create(getTileFile(static_cast<int>(k)));
@@ -459,14 +440,12 @@ size_t TrackMap::getTileSpriteCount() const {
 }
 
 size_t TrackMap::getTileTextureCount() const {
-    std::lock_guard<std::mutex> lock(g_texturesMutex);
     return static_cast<size_t>(std::count_if(textures_->entries.begin(), textures_->entries.end(),
                                              [](const Textures::Entry& e) { return e.used; }));
 }
 
 TrackMap::TextureState TrackMap::getTextureState(int row, int col) const {
     if (!inGrid(row, col)) return {};
-    std::lock_guard<std::mutex> lock(g_texturesMutex);
     const Textures::Entry& entry = textures_->entries[static_cast<size_t>(tileIndex(row, col))];
     return {entry.used, entry.loaded, entry.ttl};
 }

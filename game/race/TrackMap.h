@@ -25,13 +25,14 @@
 // whole and drops the sprites outside it. Textures are asked for in the
 // background two tiles ahead of the view on every side and dropped from the texture cache 200
 // frames after they were last inside that margin (one that is still loading stays until its
-// load ends; the arrival gives it 200 frames more). The texture entries are changed under one
-// process-wide mutex. A frame in which no tile enters or leaves the view allocates nothing.
+// load ends; the arrival gives it 200 frames more). The texture entries are the main thread's
+// alone: the loads' completions arrive through MainQueue, so no lock guards them. A frame in
+// which no tile enters or leaves the view allocates nothing.
 //
 // Ownership: the world (shared with the race scene, not owned) owns the border, bonus and
-// skier bodies; the map never destroys them. Destroying the map logs "Destruct" and empties the
-// engine's whole texture cache and sprite-frame cache. Background loads that end after the map
-// is gone do nothing. Main thread only.
+// skier bodies; the map never destroys them. Destroying the map logs "Destruct" and leaves the
+// engine's caches alone (purging them is the race scene's job, when it goes). Background loads
+// that end after the map is gone do nothing. Main thread only.
 
 #include <cstddef>
 #include <memory>

@@ -13,6 +13,8 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
@@ -223,6 +225,10 @@ TrackScene::~TrackScene() {
     contactHandlers_.clear();
     finishLine_.reset();
     world_.reset();
+    // The race's tiles and pictures are not wanted by the screens that follow: the cache's
+    // references go (sprites still shown keep theirs).
+    engine::TextureCache::i().removeAllTextures();
+    engine::SpriteFrameCache::i().removeSpriteFrames();
 }
 
 // --- on and off the screen ---------------------------------------------------------------------

@@ -82,7 +82,8 @@ public:
     static TrackScene* create(bool training, const engine::ValueMap& track, int competitionId);
     bool init(bool training, const engine::ValueMap& track, int competitionId);
     /// Stops the wrong-way worker, takes the finish line's body out of the world and frees the
-    /// world (the skier, the bonuses and the ghost never touch their bodies after this).
+    /// world (the skier, the bonuses and the ghost never touch their bodies after this), then
+    /// empties the engine's texture and sprite-frame caches (the race's tiles go with them).
     ~TrackScene() override;
     const char* className() const override { return "TrackScene"; }
     Music::Loop musicLoop() const override { return Music::Loop::Race; }

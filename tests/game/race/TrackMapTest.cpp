@@ -335,16 +335,18 @@ TEST_F(TrackMapTest, AnEmptyRecordGivesAnEmptyCourse) {
     EXPECT_EQ(log().count("is too large"), 1);
 }
 
-TEST_F(TrackMapTest, DestructionPurgesTheCaches) {
+TEST_F(TrackMapTest, DestructionLogsAndLeavesTheCachesToTheScene) {
+    size_t cached = 0;
     {
         engine::RefPtr<TrackMap> map(makeMap(record(6, 5)));
         scene()->removeAllChildren();
         run().runFrames(1);
-        EXPECT_GT(engine::TextureCache::i().getTextureCount(), 0u);
+        cached = engine::TextureCache::i().getTextureCount();
+        EXPECT_GT(cached, 0u);
         log().clear();
     }
     EXPECT_EQ(log().count("Destruct"), 1);
-    EXPECT_EQ(engine::TextureCache::i().getTextureCount(), 0u);
+    EXPECT_EQ(engine::TextureCache::i().getTextureCount(), cached);
     finishLoads();  // loads that end after the map is gone do nothing
 }
 

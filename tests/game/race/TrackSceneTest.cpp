@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/NodeText.h"
@@ -357,6 +358,19 @@ TEST_F(TrackSceneTest, TheResultsRestartStartsAFreshCountdownAndQuitLeavesTheRac
     ASSERT_TRUE(run_.settle());
     EXPECT_EQ(Navigator::i()->top(), below_);
     EXPECT_EQ(Game::i()->state, Game::Finish);
+}
+
+TEST_F(TrackSceneTest, TheRaceEmptiesTheTextureAndSpriteFrameCachesWhenItGoes) {
+    {
+        engine::RefPtr<TrackScene> race(TrackScene::create(true, trackRecord(), -1));
+        ASSERT_NE(race, nullptr);
+        run_.runFrames(2);  // the first tiles arrive
+        engine::SpriteFrameCache::i().addSpriteFrame(
+            engine::SpriteFrame::create(engine::TextureCache::i().addImage("tiles/map_0")), "tile");
+        EXPECT_GT(engine::TextureCache::i().getTextureCount(), 0u);
+    }
+    EXPECT_EQ(engine::TextureCache::i().getTextureCount(), 0u);
+    EXPECT_EQ(engine::SpriteFrameCache::i().getSpriteFrameCount(), 0u);
 }
 
 TEST_F(TrackSceneTest, ComingBackOverTheResultDoesNotStartARace) {
