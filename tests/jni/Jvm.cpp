@@ -87,6 +87,14 @@ public:
                                  "Java_com_frostvale_game_NativeAlert_alertDidDismiss"));
         ASSERT_TRUE(bindExported(g_env, "com/frostvale/game/BackKey", "pressed", "()V",
                                  "Java_com_frostvale_game_BackKey_pressed"));
+        for (const char* report : {"onLoginResult", "onPermissionResult"}) {
+            ASSERT_TRUE(
+                bindExported(g_env, "com/frostvale/game/SocialPlugin", report, "(ZLjava/lang/String;)V",
+                             (std::string("Java_com_frostvale_game_SocialPlugin_") + report).c_str()));
+        }
+        ASSERT_TRUE(bindExported(g_env, "com/frostvale/game/SocialPlugin", "onApiResult",
+                                 "(Ljava/lang/String;Ljava/lang/String;)V",
+                                 "Java_com_frostvale_game_SocialPlugin_onApiResult"));
         LocalRef<jclass> probe(g_env, g_env->FindClass("com/frostvale/test/BootProbe"));
         ASSERT_TRUE(probe) << "BootProbe is not on the boot class path";
         JNINativeMethod run{const_cast<char*>("run"), const_cast<char*>("()V"),
