@@ -1,9 +1,11 @@
 #pragma once
-// The base of every screen. A screen is a full-screen layer shown inside a scene of its own
-// (createScene), stacked and dismissed only through the Navigator, which calls its four
-// appear/disappear hooks. Main thread only.
+// The base of every screen and overlay. A screen is a full-screen layer shown inside a scene
+// of its own (createScene), stacked and dismissed only through the Navigator, which calls its
+// four appear/disappear hooks. An overlay (game/app/Overlay.h) is the same kind of layer laid
+// over a screen as its child, not stacked. Main thread only.
 
 #include "engine/scene/Layer.h"
+#include "game/app/ScreenControls.h"
 #include "game/state/Music.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ public:
     /// The music this screen plays while it is on top of the stack: the menu loop unless the
     /// screen says otherwise (the race and the range play the race loop).
     virtual Music::Loop musicLoop() const { return Music::Loop::Menu; }
+    /// What the keys and the gamepad drive on this screen: the menu focus unless the screen
+    /// says otherwise (the race and the range give their context and their widgets).
+    virtual ScreenControls controls() const { return {}; }
 
     /// A new, empty scene holding this controller as its only child. A controller that is in a
     /// scene already (the screen shown again after one above it was popped) leaves that scene

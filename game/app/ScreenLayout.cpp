@@ -1,7 +1,5 @@
 #include "game/app/ScreenLayout.h"
 
-#include "engine/base/Log.h"
-#include "engine/event/EventListener.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
@@ -23,15 +21,6 @@ void playLayoutTimelineOnce(engine::Node* owner, const char* file) {
         owner->runAction(timeline);
         timeline->gotoFrameAndPlay(0, false);
     }
-}
-
-bool holdOverlayPane(engine::Node* pane, const char* file, const char* paneClass) {
-    if (!pane) {
-        engine::log("[EE] %s has no %s \"%s\"", file, paneClass, kOverlayPaneName);
-        return false;
-    }
-    engine::EventListenerTouchOneByOne::createSwallowerForNode(pane);
-    return true;
 }
 
 }  // namespace game

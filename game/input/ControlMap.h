@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/event/Controls.h"
+#include "game/app/ScreenControls.h"
 
 namespace game {
 
@@ -38,9 +39,6 @@ enum class ControlAction : int {
     Fire,     ///< fire on the range
     None
 };
-
-/// Where the player is: what the actions reach.
-enum class ControlContext : int { Menu = 0, Race, Range };
 
 /// One physical input.
 struct ControlInputId {

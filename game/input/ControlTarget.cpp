@@ -8,15 +8,20 @@ namespace game {
 
 namespace {
 
-// The topmost overlay (or loading overlay) in the tree below `node`, in drawing order.
-engine::Node* topmostOverlay(engine::Node* node) {
+bool isOverlayLayer(engine::Node* node) {
+    return dynamic_cast<SceneController*>(node) || dynamic_cast<LoadingOvl*>(node);
+}
+
+// The topmost overlay (or loading overlay) laid over `layer`: overlays are their owner's
+// children, and an overlay may lie over another one.
+engine::Node* topmostOverlay(engine::Node* layer) {
     engine::Node* found = nullptr;
-    for (engine::Node* child : node->getChildren()) {
-        if (!child->isRunning() || !child->isVisible()) continue;
-        if (dynamic_cast<SceneController*>(child) || dynamic_cast<LoadingOvl*>(child)) found = child;
-        if (engine::Node* deeper = topmostOverlay(child)) found = deeper;
+    for (engine::Node* child : layer->getChildren()) {
+        if (child->isRunning() && child->isVisible() && isOverlayLayer(child)) found = child;
     }
-    return found;
+    if (!found) return nullptr;
+    engine::Node* deeper = topmostOverlay(found);
+    return deeper ? deeper : found;
 }
 
 }  // namespace
@@ -44,11 +49,8 @@ ControlTarget ControlTarget::find() {
     if (auto* controller = dynamic_cast<SceneController*>(overlay)) target.layer = controller;
     target.blocked = director.isSceneChanging();
     if (!target.isOverlay()) {
-        if (target.screen->findDescendant("nodeForceCtrl")) {
-            target.context = ControlContext::Race;
-        } else if (target.screen->findDescendant("nodeFireCtrl")) {
-            target.context = ControlContext::Range;
-        }
+        target.controls = target.screen->controls();
+        target.context = target.controls.context;
     }
     return target;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Where keys and pads act: the screen shown (the navigator's screen inside the running scene)
-// or the overlay on top of it (a pause, tip or result overlay: a SceneController added over the
-// screen), and what kind of place that is. Main thread only.
+// or the overlay on top of it (a pause, tip or result overlay, game/app/Overlay.h, laid over
+// the screen), and what the screen says it controls there (SceneController::controls()).
+// Finding it looks at the running scene's children and the chain of overlays on the screen,
+// never through the whole tree. Main thread only.
 
 #include "game/input/ControlMap.h"
 
@@ -20,8 +22,9 @@ struct ControlTarget {
     SceneController* layer = nullptr;
     /// True while nothing may be pressed: a scene change runs, or a loading overlay waits.
     bool blocked = true;
-    /// Race (the screen has the force control "nodeForceCtrl"), Range (the fire control
-    /// "nodeFireCtrl") or Menu (any other screen, and every overlay).
+    /// What the screen says it controls; on an overlay the menu focus only.
+    ScreenControls controls;
+    /// controls.context: Race, Range or Menu (any other screen, and every overlay).
     ControlContext context = ControlContext::Menu;
 
     bool isOverlay() const { return layer && layer != screen; }

@@ -8,7 +8,9 @@
 #include "engine/ui/Button.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
+#include "game/app/Overlay.h"
 #include "game/input/ControlTarget.h"
+#include "game/race/TrackForceCtrl.h"
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootJoystick.h"
 #include "game/state/Sound.h"
@@ -28,15 +30,18 @@ bool isDirection(ControlAction action) {
            action == ControlAction::Right;
 }
 
-// The layer's own shown, working button of that name, or null.
+// A button a finger could press now: shown, enabled and listening.
+bool isPressable(const engine::ui::Widget* widget) {
+    return widget && widget->isEnabled() && widget->isTouchEnabled() && widget->hasListener() &&
+           isShown(widget);
+}
+
+// The layer's own pressable button of that name, or null.
 engine::ui::Widget* ownButton(engine::Node* layer, const char* name) {
     engine::ui::Widget* found = nullptr;
     ControlTarget::forEachOwnNode(layer, [&](engine::Node* node) {
         auto* widget = dynamic_cast<engine::ui::Widget*>(node);
-        if (!found && widget && node->getName() == name && widget->isEnabled() && widget->isTouchEnabled() &&
-            widget->hasListener() && isShown(widget)) {
-            found = widget;
-        }
+        if (!found && node->getName() == name && isPressable(widget)) found = widget;
     });
     return found;
 }
@@ -170,7 +175,7 @@ void Controls::act(ControlAction action, const ControlTarget& target, bool down)
             back(target);
             break;
         case ControlAction::Pause:
-            if (engine::ui::Widget* pause = ownButton(target.screen, "butPause")) fingers_.tap(pause);
+            if (isPressable(target.controls.pause)) fingers_.tap(target.controls.pause);
             break;
         default:
             break;
@@ -187,17 +192,25 @@ void Controls::hold(ControlAction action, const ControlTarget& target, bool down
     }
     if (target.blocked || !target.screen) return;
     if (action == ControlAction::Force) {
-        engine::Node* force = target.screen->findDescendant("nodeForceCtrl");
+        TrackForceCtrl* force = target.controls.force;
         if (isShown(force)) fingers_.hold(which, force, engine::Vec2(0, 0), true);
         return;
     }
-    auto* fire = dynamic_cast<ShootFireCtrl*>(target.screen->findDescendant("nodeFireCtrl"));
+    ShootFireCtrl* fire = target.controls.fire;
     if (!isShown(fire)) return;
     fingers_.hold(which, fire, action == ControlAction::Breath ? fire->breathCentre() : fire->fireCentre(),
                   true);
 }
 
 void Controls::back(const ControlTarget& target) {
+    if (auto* overlay = dynamic_cast<Overlay*>(target.layer)) {
+        // An overlay answers back as its contract says; one without such an answer stays.
+        if (const std::optional<OverlayAction> answer = overlay->backAction()) {
+            Sound::i()->playFx(Sound::FxButton);
+            overlay->answer(*answer);
+        }
+        return;
+    }
     for (const char* name : kBackButtons) {
         if (engine::ui::Widget* button = ownButton(target.layer, name)) {
             fingers_.tap(button);
@@ -277,9 +290,7 @@ void Controls::onControlFrame() {
         return;
     }
     focus_.clear();
-    ShootJoystick* stick = target.blocked
-                               ? nullptr
-                               : dynamic_cast<ShootJoystick*>(target.screen->findDescendant("nodeJoystick"));
+    ShootJoystick* stick = target.blocked ? nullptr : target.controls.joystick;
     fingers_.steer(isShown(stick) ? stick : nullptr, steering());
 }
 

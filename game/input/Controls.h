@@ -1,20 +1,21 @@
 #pragma once
 // The game's keyboard and gamepad controls: listens to engine::ControlInput and carries out the
 // table of ControlMap on the screen shown (ControlTarget), through the widgets that touches
-// drive:
+// drive. Which widgets those are, the screen says (SceneController::controls()):
 //
 // - race: the steering finger on the joystick (arrows / W A S D give a full push in eight
 //   directions; the left stick gives its deflection, so the push grows with its square as for
 //   a finger; the keys win while one is held), the force control held with Shift or the right
-//   trigger, and the pause button ("butPause") pressed with Escape, P or Start;
+//   trigger, and the pause button pressed with Escape, P or Start;
 // - range: the aim by the same joystick rules, the breath button pressed with B, Ctrl or the
 //   left trigger (a press starts a hold exactly as a finger on it does), the fire button with
 //   Space, Return or A, and the pause button;
 // - menus and overlays: MenuFocus (arrows, d-pad and stick flicks move it, Return / A press),
-//   and Back (Escape, the B button, Android's back key): on an overlay it presses the overlay's
-//   close button ("butClose", else "butResume", "butBack", "butCancel"); on a screen its own
-//   close or back button, else the screen is popped; on the main menu (the bottom of the stack)
-//   the native alert asks whether to leave the game, and "Да" ends it (Director::end).
+//   and Back (Escape, the B button, Android's back key): an overlay answers its backAction()
+//   (game/app/Overlay.h) with the button sound; on a screen it presses the screen's own close
+//   or back button ("butClose", else "butResume", "butBack", "butCancel"), else the screen is
+//   popped; on the main menu (the bottom of the stack) the native alert asks whether to leave
+//   the game, and "Да" ends it (Director::end).
 //
 // A press is read in the place where it happens, and its release goes to the same action even
 // when the place changed meanwhile, so nothing stays held. Once keys or a pad have been used,

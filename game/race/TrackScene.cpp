@@ -130,6 +130,10 @@ bool TrackScene::init(bool training, const engine::ValueMap& track, int competit
     return true;
 }
 
+ScreenControls TrackScene::controls() const {
+    return {ControlContext::Race, joystick_, forceCtrl_, nullptr, butPause_};
+}
+
 const engine::ValueMap& TrackScene::getMapRecord() const {
     return mapIn(track_);
 }
@@ -432,19 +436,19 @@ void TrackScene::trigPause() {
     Sound::i()->stopFx(Sound::FxMove);
     Game::i()->pause();
     map_->getActor()->isHalted = true;
-    overlay->onAction = [this](PauseScene* sender, PauseScene::Action action) { onPause(sender, action); };
-    addChild(overlay, kOverlayZ);
+    overlay->onAction = [this](Overlay* sender, OverlayAction action) { onPause(sender, action); };
+    overlay->showOver(this);
 }
 
-void TrackScene::onPause(PauseScene* sender, int action) {
+void TrackScene::onPause(Overlay* sender, OverlayAction action) {
     switch (action) {
-        case PauseScene::Restart:
+        case OverlayAction::Restart:
             trigRestart();
             break;
-        case PauseScene::Resume:
+        case OverlayAction::Resume:
             trigResume();
             break;
-        case PauseScene::Quit:
+        case OverlayAction::Quit:
             trigQuit();
             break;
         default:
@@ -506,7 +510,7 @@ void TrackScene::resultStep(int reward) {
     LoadingOvl* loading = LoadingOvl::create();
     if (loading) {
         loading->show(this);
-        loading->setLocalZOrder(kOverlayZ);
+        loading->setLocalZOrder(Overlay::kOverlayZ);
     }
     engine::RefPtr<TrackScene> self(this);  // a reply after the scene left still finds it
     engine::RefPtr<LoadingOvl> overlay(loading);
@@ -566,14 +570,14 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
     pane->setPlace(place);
     pane->setRBVisibility(!user.isGuest() && !isTraining_);
     (void)rows;  // the rating table joins with its screen (RatingScene)
-    overlay->onResult = [this](ResultScene* sender, ResultScene::Action action) {
-        if (action == ResultScene::Rating) return;  // stays; see above
+    overlay->onAction = [this](Overlay* sender, OverlayAction action) {
+        if (action == OverlayAction::Rating) return;  // stays; see above
         isResultShown_ = false;
-        if (action == ResultScene::Restart) trigRestart();
-        if (action == ResultScene::Quit) trigQuit();
+        if (action == OverlayAction::Restart) trigRestart();
+        if (action == OverlayAction::Quit) trigQuit();
         sender->removeFromParent();
     };
-    addChild(overlay, kOverlayZ);
+    overlay->showOver(this);
     isResultShown_ = true;
 }
 

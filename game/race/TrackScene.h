@@ -42,7 +42,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Value.h"
-#include "game/app/SceneController.h"
+#include "game/app/Overlay.h"
 #include "game/race/TrackEndur.h"
 #include "game/race/TrackFinishLine.h"
 #include "game/race/TrackForceCtrl.h"
@@ -75,7 +75,6 @@ public:
         50;                                      // NOLINT(readability-identifier-naming): the system's name
     static constexpr float kStartY = 494.5f;     ///< where the countdown's centre goes
     static constexpr float kResultDelay = 1.5f;  ///< seconds from the finish to the result step
-    static constexpr int kOverlayZ = 1000;       ///< the pause, loading and result overlays
 
     /// A race on the track (a record of the tracks table; copied), or nullptr when the race
     /// layout cannot be loaded (logged by the loader). competitionId -1: no competition.
@@ -87,6 +86,8 @@ public:
     ~TrackScene() override;
     const char* className() const override { return "TrackScene"; }
     Music::Loop musicLoop() const override { return Music::Loop::Race; }
+    /// The race: its joystick, force control and pause button.
+    ScreenControls controls() const override;
 
     /// The background handler (pause a race in Play), the frame's update, and trigStart()
     /// unless the result overlay has been shown.
@@ -148,7 +149,7 @@ private:
     void installCoinCounter();
     void onLap(TrackFinishLine::PassType type, bool flag);
     void onStart(TrackStart* sender, TrackStart::Event event);
-    void onPause(PauseScene* sender, int action);
+    void onPause(Overlay* sender, OverlayAction action);
     void stepWorld();
     void lookForRange(engine::Vec2 skier);
     void showDebugState();

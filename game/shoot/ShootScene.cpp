@@ -69,6 +69,10 @@ bool ShootScene::init(bool practice) {
     return true;
 }
 
+ScreenControls ShootScene::controls() const {
+    return {ControlContext::Range, joystick_, nullptr, fireCtrl_, pauseButton_};
+}
+
 ShootScene::~ShootScene() {
     // The world goes before the tree that holds the sight: the sight must not touch it later.
     if (gun_) gun_->detachWorld();
@@ -243,28 +247,27 @@ void ShootScene::showResult() {
     RestrainScene* overlay = RestrainScene::create(practice_);
     if (!overlay) {
         // Logged by the overlay. Without it the player could not leave: go on as its resume.
-        onResult(2);
+        onResult(OverlayAction::Resume);
         return;
     }
     overlay->getPane()->setTargetsRes(targets_->result);
     overlay->getPane()->setDuration(Game::i()->getDuration());
-    overlay->onResult = [this](RestrainScene* sender, int tag) {
-        onResult(tag);
+    overlay->onAction = [this](Overlay* sender, OverlayAction action) {
+        onResult(action);
         sender->removeFromParent();
     };
-    addChild(overlay, kOverlayZ);
+    overlay->showOver(this);
 }
 
-void ShootScene::onResult(int tag) {
-    switch (tag) {
-        case 0:
-        case 3:
+void ShootScene::onResult(OverlayAction action) {
+    switch (action) {
+        case OverlayAction::Quit:
             trigQuit();
             break;
-        case 1:
+        case OverlayAction::Restart:
             trigRestart();
             break;
-        case 2:
+        case OverlayAction::Resume:
             if (practice_) {
                 trigQuit();
             } else {
@@ -290,24 +293,24 @@ void ShootScene::trigPause() {
         trigResume();
         return;
     }
-    pause->onAction = [this](PauseScene* sender, PauseScene::Action action) {
+    pause->onAction = [this](Overlay* sender, OverlayAction action) {
         onPause(action);
         sender->removeFromParent();
     };
-    addChild(pause, kOverlayZ);
+    pause->showOver(this);
 }
 
-void ShootScene::onPause(int action) {
+void ShootScene::onPause(OverlayAction action) {
     switch (action) {
-        case PauseScene::Restart:
+        case OverlayAction::Restart:
             trigRestart();
             engine::logLine("pause -> restart");
             break;
-        case PauseScene::Resume:
+        case OverlayAction::Resume:
             trigResume();
             engine::logLine("pause -> resume");
             break;
-        case PauseScene::Quit:
+        case OverlayAction::Quit:
             trigQuit();
             engine::logLine("pause -> quit");
             break;

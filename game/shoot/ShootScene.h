@@ -29,7 +29,7 @@
 #include <box2d/b2_world.h>
 
 #include "engine/base/Geometry.h"
-#include "game/app/SceneController.h"
+#include "game/app/Overlay.h"
 
 namespace engine::ui {
 class Button;
@@ -50,7 +50,6 @@ public:
     static constexpr const char* kLayout = "csd/Shoot/ShootScene.csb";
     static constexpr long kMissPenalty = 12;  ///< seconds per missed shot
     static constexpr float kRecoil = 40;      ///< the gun's rebound after every shot
-    static constexpr int kOverlayZ = 1000;    ///< the pause and result overlays lie on top
 
     /// The scene (autoreleased), or nullptr (see above).
     static ShootScene* create(bool practice);
@@ -59,6 +58,8 @@ public:
     const char* className() const override { return "ShootScene"; }
     /// The range plays the race's music, in practice too.
     Music::Loop musicLoop() const override { return Music::Loop::Race; }
+    /// The range: its joystick, fire control and pause button.
+    ScreenControls controls() const override;
 
     /// Installs the background handler, schedules the update, resets Game in practice and
     /// starts the first series.
@@ -83,10 +84,11 @@ public:
     void trigRestart();  ///< practice: the next series here; race: back to the race, restarted
     void trigQuit();     ///< back to the main menu (two screens in a race)
 
-    /// The result overlay's button tag (0 close, 1 restart, 2 resume, 3 quit).
-    void onResult(int tag);
-    /// The pause overlay's action (0 restart, 1 resume, 2 quit).
-    void onPause(int action);
+    /// The result overlay's answer: Quit, Restart, or Resume (back to the race; in practice
+    /// the same as Quit).
+    void onResult(OverlayAction action);
+    /// The pause overlay's answer: Restart, Resume or Quit.
+    void onPause(OverlayAction action);
 
     bool isPractice() const { return practice_; }
     ShootGun* gun() const { return gun_; }

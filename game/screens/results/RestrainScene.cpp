@@ -1,8 +1,6 @@
 #include "game/screens/results/RestrainScene.h"
 
 #include "engine/base/Log.h"
-#include "game/app/PaneButtons.h"
-#include "game/app/ScreenLayout.h"
 #include "game/screens/results/RestrainPane.h"
 
 namespace game {
@@ -12,14 +10,16 @@ RestrainScene* RestrainScene::create(bool practice) {
 }
 
 bool RestrainScene::init(bool practice) {
-    if (!SceneController::init()) return false;
+    if (!Overlay::init()) return false;
     practice_ = practice;
     RestrainPaneReader::registerReader();
-    pane_ = addOverlayPane<RestrainPane>(this, kLayout, "RestrainPane");
+    pane_ = loadPane<RestrainPane>(kLayout, "RestrainPane");
     if (!pane_) return false;
     pane_->configure(practice);
-    pane_->onResult = [this](RestrainPane*, int tag) { tellOwner(this, onResult, tag); };
-    playLayoutTimelineOnce(this, kLayout);
+    pane_->onResult = [this](RestrainPane*, int tag) {
+        answerTag(tag,
+                  {OverlayAction::Quit, OverlayAction::Restart, OverlayAction::Resume, OverlayAction::Quit});
+    };
     engine::logLine("RESTRAIN SCENE INIT");
     return true;
 }

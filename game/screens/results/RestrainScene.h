@@ -1,32 +1,28 @@
 #pragma once
 // The result overlay of one shooting series, laid by the shooting scene over itself after the
-// series: the pane (RestrainPane) shows the fallen targets, the coins and the race time; its
-// buttons' tags go unchanged to onResult, and the owner reacts and removes the overlay.
+// series: the pane (RestrainPane) shows the fallen targets, the coins and the race time. It
+// answers through the overlay contract (game/app/Overlay.h); the owner reacts and removes it.
 //
 //   RestrainScene* overlay = RestrainScene::create(practice);
 //   overlay->getPane()->setTargetsRes(result);
 //   overlay->getPane()->setDuration(Game::i()->getDuration());
-//   overlay->onResult = [](RestrainScene* sender, int tag) { ...; sender->removeFromParent(); };
-//   addChild(overlay, kOnTop);
+//   overlay->onAction = [this](Overlay* sender, OverlayAction action) { ...; sender->removeFromParent(); };
+//   overlay->showOver(this);
 //
-// While on the screen it claims and swallows every touch at the pane's priority, so only the
-// pane's buttons take touches. Layout "csd/Result/RestrainScene.csb" (RestrainPaneReader is
-// registered first) with the pane "nodePane"; its timeline is played once from frame 0; init
-// writes "RESTRAIN SCENE INIT". Main thread only.
+// Buttons and answers: "butClose" and "butQuit" Quit, "butRestart" Restart (those three are
+// shown in practice only), "butResume" Resume. The back key answers Resume in a race and Quit
+// in practice. Layout "csd/Result/RestrainScene.csb" (RestrainPaneReader is registered first)
+// with the pane "nodePane"; its timeline is played once from frame 0; init writes "RESTRAIN
+// SCENE INIT". Main thread only.
 
-#include <functional>
-
-#include "game/app/SceneController.h"
+#include "game/app/Overlay.h"
 
 namespace game {
 
 class RestrainPane;
 
-class RestrainScene : public SceneController {
+class RestrainScene : public Overlay {
 public:
-    /// Told (this overlay, the pressed button's tag); empty drops it. It may remove the overlay.
-    using ResultCallback = std::function<void(RestrainScene* sender, int tag)>;
-
     static constexpr const char* kLayout = "csd/Result/RestrainScene.csb";
 
     /// A new overlay (autoreleased), or nullptr when its layout or its pane cannot be loaded
@@ -35,10 +31,12 @@ public:
     bool init(bool practice);
     const char* className() const override { return "RestrainScene"; }
 
+    std::optional<OverlayAction> backAction() const override {
+        return practice_ ? OverlayAction::Quit : OverlayAction::Resume;
+    }
+
     RestrainPane* getPane() const { return pane_; }
     bool isPractice() const { return practice_; }
-
-    ResultCallback onResult;
 
 private:
     bool practice_ = false;

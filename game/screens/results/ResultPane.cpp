@@ -42,11 +42,7 @@ void ResultPane::configure() {
     txtCoins_ = findDescendant("txtCoinsVal");
     butRating_ = dynamic_cast<engine::ui::Button*>(findDescendant("butRating"));
     bindPaneButtons(this, {{"butClose", 0}, {"butRating", 1}, {"butRestart", 2}, {"butQuit", 3}},
-                    [this](int tag) {
-                        if (!onResult) return;
-                        ResultCallback callback = onResult;  // the owner may remove the overlay
-                        callback(this, tag);
-                    });
+                    [this](int tag) { tellOwner(this, onResult, tag); });
 }
 
 void ResultPane::setCoins(int target, int start) {

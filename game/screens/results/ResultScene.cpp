@@ -1,7 +1,5 @@
 #include "game/screens/results/ResultScene.h"
 
-#include "game/app/PaneButtons.h"
-#include "game/app/ScreenLayout.h"
 #include "game/screens/results/ResultPane.h"
 
 namespace game {
@@ -11,23 +9,15 @@ ResultScene* ResultScene::create() {
 }
 
 bool ResultScene::init() {
-    if (!SceneController::init()) return false;
+    if (!Overlay::init()) return false;
     ResultPaneReader::registerReader();
-    pane_ = addOverlayPane<ResultPane>(this, kLayout, "ResultPane");
+    pane_ = loadPane<ResultPane>(kLayout, "ResultPane");
     if (!pane_) return false;
     pane_->configure();
     pane_->onResult = [this](ResultPane*, int tag) {
-        Action action;
-        if (actionForTag(tag, action)) tellOwner(this, onResult, action);
+        answerTag(tag,
+                  {OverlayAction::Quit, OverlayAction::Rating, OverlayAction::Restart, OverlayAction::Quit});
     };
-    playLayoutTimelineOnce(this, kLayout);
-    return true;
-}
-
-bool ResultScene::actionForTag(int tag, Action& action) {
-    static constexpr Action kActions[] = {Quit, Rating, Restart, Quit};
-    if (tag < 0 || tag > 3) return false;
-    action = kActions[tag];
     return true;
 }
 

@@ -1,34 +1,27 @@
 #pragma once
 // The result overlay of a whole race, laid by the race scene over itself after the finish:
 // the pane (ResultPane) shows the coins counted up, the race time, the hits of every stage, the
-// player's name and place; its buttons become actions for the owner, which reacts and (after
-// Restart and Quit) removes the overlay.
+// player's name and place. It answers Rating, Restart or Quit (the overlay contract,
+// game/app/Overlay.h); the owner reacts and (after Restart and Quit) removes the overlay.
 //
 //   ResultScene* overlay = ResultScene::create();
 //   overlay->getPane()->setCoins(reward, 0); ... setPlace(place); setRBVisibility(signedIn);
-//   overlay->onResult = [this](ResultScene* sender, ResultScene::Action action) { ... };
-//   addChild(overlay, kOnTop);
+//   overlay->onAction = [this](Overlay* sender, OverlayAction action) { ... };
+//   overlay->showOver(this);
 //
-// Tags to actions: 1 ("butRating") Rating, 2 ("butRestart") Restart, 0 ("butClose") and 3
-// ("butQuit") Quit. While on the screen it claims and swallows every touch at the pane's
-// priority, so only the pane's buttons take touches. Layout "csd/Result/ResultScene.csb"
-// (ResultPaneReader is registered first) with the pane "nodePane"; its timeline is played once
-// from frame 0. Main thread only.
+// Buttons and answers: "butRating" Rating, "butRestart" Restart, "butClose" and "butQuit" Quit;
+// the back key answers Quit. Layout "csd/Result/ResultScene.csb" (ResultPaneReader is
+// registered first) with the pane "nodePane"; its timeline is played once from frame 0. Main
+// thread only.
 
-#include <functional>
-
-#include "game/app/SceneController.h"
+#include "game/app/Overlay.h"
 
 namespace game {
 
 class ResultPane;
 
-class ResultScene : public SceneController {
+class ResultScene : public Overlay {
 public:
-    enum Action : int { Rating = 0, Restart = 1, Quit = 2 };
-    /// Told (this overlay, action); empty drops it. It may remove the overlay.
-    using ResultCallback = std::function<void(ResultScene* sender, Action action)>;
-
     static constexpr const char* kLayout = "csd/Result/ResultScene.csb";
 
     /// A new overlay (autoreleased), or nullptr when its layout or pane cannot be loaded
@@ -37,12 +30,9 @@ public:
     bool init() override;
     const char* className() const override { return "ResultScene"; }
 
-    /// The action of a pane tag; false for a tag outside 0 to 3.
-    static bool actionForTag(int tag, Action& action);
+    std::optional<OverlayAction> backAction() const override { return OverlayAction::Quit; }
 
     ResultPane* getPane() const { return pane_; }
-
-    ResultCallback onResult;
 
 private:
     ResultPane* pane_ = nullptr;  // in the layout; the tree owns it

@@ -1,8 +1,7 @@
 #include "game/screens/settings/TipPane.h"
 
 #include "engine/scene/Label.h"
-#include "engine/ui/Button.h"
-#include "game/state/Sound.h"
+#include "game/app/PaneButtons.h"
 
 namespace game {
 
@@ -20,19 +19,8 @@ bool TipPane::init() {
 void TipPane::configure() {
     txtValue_ = dynamic_cast<engine::Label*>(findDescendant("txtValue"));
     txtTitle_ = dynamic_cast<engine::Label*>(findDescendant("txtTitle"));
-    const std::pair<const char*, int> buttons[] = {{"butClose", 0}, {"butGo", 1}};
-    for (const auto& [name, tag] : buttons) {
-        auto* button = dynamic_cast<engine::ui::Button*>(findDescendant(name));
-        if (!button) continue;
-        button->setTag(tag);
-        button->addClickEventListener([this, tag = tag](engine::Ref*) {
-            Sound::i()->playFx(Sound::FxButton);
-            if (onClick) {
-                auto callback = onClick;  // the callback may remove the pane
-                callback(this, tag);
-            }
-        });
-    }
+    bindPaneButtons(this, {{"butClose", 0}, {"butGo", 1}},
+                    [this](int tag) { tellOwner(this, onClick, tag); });
 }
 
 void TipPane::setText(const std::string& text) {

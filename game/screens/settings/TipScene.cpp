@@ -6,8 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/base/System.h"
-#include "game/app/PaneButtons.h"
-#include "game/app/ScreenLayout.h"
 #include "game/screens/settings/TipPane.h"
 #include "game/state/Settings.h"
 
@@ -49,13 +47,12 @@ TipScene* TipScene::create() {
 }
 
 bool TipScene::init() {
-    if (!SceneController::init()) return false;
+    if (!Overlay::init()) return false;
     TipPaneReader::registerReader();
-    pane_ = addOverlayPane<TipPane>(this, kLayout, "TipPane");
+    pane_ = loadPane<TipPane>(kLayout, "TipPane");
     if (!pane_) return false;
     pane_->configure();
-    pane_->onClick = [this](TipPane*, int) { tellOwner(this, onEvent, Event::Dismissed); };
-    playLayoutTimelineOnce(this, kLayout);
+    pane_->onClick = [this](TipPane*, int tag) { answerTag(tag, {OverlayAction::Go, OverlayAction::Go}); };
     return true;
 }
 
@@ -84,11 +81,11 @@ void TipScene::showThen(engine::Node* parent, const std::string& kind, std::func
     }
     if (!hint.description.empty()) overlay->setText(hint.description);
     if (!hint.title.empty()) overlay->setTitle(hint.title);
-    overlay->onEvent = [run](TipScene* sender, Event event) {
+    overlay->onAction = [run](Overlay* sender, OverlayAction action) {
         sender->removeFromParent();
-        if (event == Event::Dismissed) run();
+        if (action == OverlayAction::Go) run();
     };
-    parent->addChild(overlay);
+    overlay->showOver(parent);
 }
 
 }  // namespace game

@@ -16,10 +16,10 @@
 // at once, so the player is never left behind a screen without buttons (likewise when the
 // layout has no pane).
 //
-// Building one by hand: TipScene::create(), set onEvent BEFORE a button can be pressed, set the
-// texts, add it as a child of the screen. While it is on the screen it claims and swallows
-// every touch, so nothing under it can be used; the screen's keys and gamepad reach it first
-// (Escape / B answers it as "butClose" does, Enter / A presses the focused button).
+// Building one by hand: TipScene::create(), set onAction BEFORE a button can be pressed, set
+// the texts, showOver() the screen. It follows the overlay contract (game/app/Overlay.h):
+// either button answers Go, and so does the back key (Escape / B); Enter / A presses the
+// focused button.
 //
 // Layout "csd/Tip/TipScene.csb": the pane "nodePane" (class TipPane, see TipPane.h) with
 // "txtTitle", "txtValue", "butClose" and "butGo"; its timeline is played once from frame 0 when
@@ -28,19 +28,14 @@
 #include <functional>
 #include <string>
 
-#include "game/app/SceneController.h"
+#include "game/app/Overlay.h"
 
 namespace game {
 
 class TipPane;
 
-class TipScene : public SceneController {
+class TipScene : public Overlay {
 public:
-    enum class Event : int { Dismissed = 0 };
-    /// Told (this scene, Dismissed) when either button is pressed; empty drops the press. The
-    /// callback may remove the scene from its parent.
-    using EventCallback = std::function<void(TipScene* sender, Event event)>;
-
     static constexpr const char* kLayout = "csd/Tip/TipScene.csb";
     static constexpr const char* kTipsFile = "res/data/tips.plist";
 
@@ -52,12 +47,11 @@ public:
 
     bool init() override;
     const char* className() const override { return "TipScene"; }
+    std::optional<OverlayAction> backAction() const override { return OverlayAction::Go; }
 
     void setText(const std::string& text);
     void setTitle(const std::string& title);
     TipPane* getPane() const { return pane_; }
-
-    EventCallback onEvent;
 
 private:
     TipPane* pane_ = nullptr;  // in the layout; the tree owns it

@@ -20,8 +20,10 @@
 #include "engine/ui/Button.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
+#include "game/app/Overlay.h"
 #include "game/app/SceneController.h"
 #include "game/input/FocusRing.h"
+#include "game/race/TrackForceCtrl.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootJoystick.h"
@@ -39,6 +41,20 @@ using engine::Vec2;
 namespace {
 
 const std::string kRes = FROSTVALE_RES_DIR;
+
+// A screen that says what it controls, as the race and the range do.
+class PlayScreen : public SceneController {
+public:
+    ScreenControls controls() const override { return said; }
+    ScreenControls said;
+};
+
+// An overlay whose back answer is `back`.
+class PausedOverlay : public Overlay {
+public:
+    std::optional<OverlayAction> backAction() const override { return back; }
+    OverlayAction back = OverlayAction::Resume;
+};
 
 class ControlsTest : public ::testing::Test {
 protected:
@@ -58,8 +74,8 @@ protected:
     }
 
     /// A screen shown as the bottom of the stack.
-    SceneController* showRoot() {
-        SceneController* screen = engine::createAutoreleased<SceneController>();
+    PlayScreen* showRoot() {
+        auto* screen = engine::createAutoreleased<PlayScreen>();
         engine::Director::i().runWithScene(screen->createScene());
         Navigator::i()->setRootWithoutDirector(screen);
         run_.runFrames(1);
@@ -134,17 +150,28 @@ TEST_F(ControlsTest, ArrowsMoveAVisibleFocusAndReturnPressesTheFocusedButton) {
 
 TEST_F(ControlsTest, BackAnswersTheOverlayOnTopThenTheScreensOwnCloseButton) {
     SceneController* screen = showRoot();
-    int screenClose = 0, overlayResume = 0;
+    int screenClose = 0;
     button(screen, "butClose", {100, 100}, &screenClose);
-    SceneController* overlay = engine::createAutoreleased<SceneController>();
-    button(overlay, "butResume", {480, 320}, &overlayResume);
-    screen->addChild(overlay);
+    PausedOverlay* lower = engine::createAutoreleased<PausedOverlay>();
+    lower->back = OverlayAction::Quit;
+    lower->showOver(screen);
+    PausedOverlay* upper = engine::createAutoreleased<PausedOverlay>();
+    button(upper, "butClose", {480, 320});  // not pressed: the overlay answers by its contract
+    upper->showOver(lower);
+    std::vector<OverlayAction> answers;
+    for (PausedOverlay* overlay : {lower, upper}) {
+        overlay->onAction = [&answers](Overlay* sender, OverlayAction action) {
+            answers.push_back(action);
+            sender->removeFromParent();
+        };
+    }
     run_.runFrames(1);
 
     key(Key::Escape);
-    EXPECT_EQ(overlayResume, 1);
+    EXPECT_EQ(answers, std::vector<OverlayAction>{OverlayAction::Resume});
+    key(Key::Escape);
+    EXPECT_EQ(answers, (std::vector<OverlayAction>{OverlayAction::Resume, OverlayAction::Quit}));
     EXPECT_EQ(screenClose, 0);
-    overlay->removeFromParent();
     ControlInput::i().padButton(0, engine::PadButton::B, true);
     run_.runFrames(2);
     EXPECT_EQ(screenClose, 1);
@@ -195,6 +222,9 @@ protected:
         stick_ = dynamic_cast<ShootJoystick*>(root->findDescendant("nodeJoystick"));
         fire_ = dynamic_cast<ShootFireCtrl*>(root->findDescendant("nodeFireCtrl"));
         ASSERT_TRUE(stick_ && fire_);
+        screen_->said.context = ControlContext::Range;
+        screen_->said.joystick = stick_;
+        screen_->said.fire = fire_;
         stick_->configure();
         fire_->configure();
         stick_->onMove = [this](ShootJoystick*, Vec2 p) { moves_.push_back(p); };
@@ -208,7 +238,7 @@ protected:
     Vec2 lastMove() const { return moves_.empty() ? Vec2(-999, -999) : moves_.back(); }
 
     std::optional<testsupport::AssetRootScope> assets_;
-    SceneController* screen_ = nullptr;
+    PlayScreen* screen_ = nullptr;
     ShootJoystick* stick_ = nullptr;
     ShootFireCtrl* fire_ = nullptr;
     std::vector<Vec2> moves_;
@@ -287,13 +317,14 @@ TEST_F(RangeControlsTest, WhatIsHeldWhenTheFocusGoesIsLetGo) {
 }
 
 TEST_F(ControlsTest, OnTheRaceShiftHoldsTheForceControlAndEscapePresses) {
-    SceneController* race = showRoot();
+    PlayScreen* race = showRoot();
     int pauses = 0;
-    button(race, "butPause", {60, 580}, &pauses);
-    engine::Node* force = engine::Node::create();
-    force->setName("nodeForceCtrl");
+    TrackForceCtrl* force = TrackForceCtrl::create();
     force->setPosition(Vec2(860, 120));
     race->addChild(force);
+    race->said.context = ControlContext::Race;
+    race->said.force = force;
+    race->said.pause = button(race, "pause", {60, 580}, &pauses);
     std::vector<std::string> touches;
     auto* probe = engine::EventListenerTouchAllAtOnce::create();
     auto note = [&touches](const char* what) {

@@ -55,7 +55,7 @@ protected:
         PauseScene* pause = PauseScene::create();
         if (!pause) return nullptr;
         if (withCallback) {
-            pause->onAction = [this](PauseScene* sender, PauseScene::Action action) {
+            pause->onAction = [this](Overlay* sender, OverlayAction action) {
                 actions_.push_back(action);
                 sender->removeFromParent();
             };
@@ -81,17 +81,17 @@ protected:
     testsupport::Headless run_;
     testsupport::ScreenBelow below_;
     engine::Scene* race_ = nullptr;  // below_'s
-    std::vector<PauseScene::Action> actions_;
+    std::vector<OverlayAction> actions_;
 };
 
 TEST_F(PauseSceneTest, EachButtonReportsItsActionAndTheOwnerRemovesTheOverlay) {
     const struct {
         const char* button;
-        PauseScene::Action action;
-    } cases[] = {{"butClose", PauseScene::Resume},
-                 {"butRestart", PauseScene::Restart},
-                 {"butResume", PauseScene::Resume},
-                 {"butQuit", PauseScene::Quit}};
+        OverlayAction action;
+    } cases[] = {{"butClose", OverlayAction::Resume},
+                 {"butRestart", OverlayAction::Restart},
+                 {"butResume", OverlayAction::Resume},
+                 {"butQuit", OverlayAction::Quit}};
     for (const auto& c : cases) {
         actions_.clear();
         ASSERT_TRUE(showOverlay()) << c.button;

@@ -14,6 +14,7 @@
 #include "tests/game/shoot/RangeFixture.h"
 #include "tests/support/ScreenBelow.h"
 
+using game::OverlayAction;
 using game::RestrainPane;
 using game::RestrainScene;
 
@@ -54,11 +55,11 @@ protected:
     RestrainScene* overlay(bool practice) {
         RestrainScene* shown = RestrainScene::create(practice);
         if (!shown) return nullptr;
-        shown->onResult = [this](RestrainScene* sender, int tag) {
-            tags.push_back(tag);
+        shown->onAction = [this](game::Overlay* sender, OverlayAction action) {
+            actions.push_back(action);
             sender->removeFromParent();
         };
-        scene()->addChild(shown, 100);
+        shown->showOver(scene());
         run().runFrames(1);
         return shown;
     }
@@ -69,7 +70,7 @@ protected:
     bool tapButton(const char* name) { return run().tapNode(name); }
 
     testsupport::ScreenBelow below;
-    std::vector<int> tags;
+    std::vector<OverlayAction> actions;
 };
 
 TEST_F(RestrainSceneTest, ShowsTheFallenTargetsTheirCoinsAndTheTime) {
@@ -101,9 +102,16 @@ TEST_F(RestrainSceneTest, ShowsTheFallenTargetsTheirCoinsAndTheTime) {
     }
 }
 
-TEST_F(RestrainSceneTest, PracticeOffersCloseRestartAndQuitWithTheirTags) {
-    for (const auto& [name, tag] : std::vector<std::pair<const char*, int>>{
-             {"butClose", 0}, {"butRestart", 1}, {"butResume", 2}, {"butQuit", 3}}) {
+TEST_F(RestrainSceneTest, PracticeOffersCloseRestartAndQuitWithTheirAnswers) {
+    const struct {
+        const char* name;
+        int tag;
+        OverlayAction action;
+    } cases[] = {{"butClose", 0, OverlayAction::Quit},
+                 {"butRestart", 1, OverlayAction::Restart},
+                 {"butResume", 2, OverlayAction::Resume},
+                 {"butQuit", 3, OverlayAction::Quit}};
+    for (const auto& [name, tag, action] : cases) {
         RestrainScene* shown = overlay(true);
         ASSERT_NE(shown, nullptr);
         // Held, so that the check below reads a live overlay after it has removed itself.
@@ -111,11 +119,11 @@ TEST_F(RestrainSceneTest, PracticeOffersCloseRestartAndQuitWithTheirTags) {
         EXPECT_TRUE(visible(shown, name)) << name;
         log().clear();
         ASSERT_TRUE(tapButton(name)) << name;
-        EXPECT_EQ(tags.back(), tag) << name;
+        EXPECT_EQ(actions.back(), action) << name;
         EXPECT_TRUE(log().contains("CLICK -> " + std::to_string(tag))) << name;
         EXPECT_EQ(shown->getParent(), nullptr) << name;
     }
-    EXPECT_EQ(tags.size(), 4u);
+    EXPECT_EQ(actions.size(), 4u);
 }
 
 TEST_F(RestrainSceneTest, ARaceOffersOnlyResumeAndNothingBelowTakesATouch) {
@@ -128,9 +136,9 @@ TEST_F(RestrainSceneTest, ARaceOffersOnlyResumeAndNothingBelowTakesATouch) {
     run().tap(engine::Vec2(20, 20));    // outside the pane
     run().tap(engine::Vec2(480, 320));  // on the pane, off its buttons
     EXPECT_EQ(below.clicks, 0);
-    EXPECT_TRUE(tags.empty());
+    EXPECT_TRUE(actions.empty());
     ASSERT_TRUE(tapButton("butResume"));
-    EXPECT_EQ(tags, std::vector<int>{2});
+    EXPECT_EQ(actions, std::vector<OverlayAction>{OverlayAction::Resume});
     run().tap(engine::Vec2(20, 20));
     EXPECT_EQ(below.clicks, 1);  // gone: the screen below takes touches again
 }

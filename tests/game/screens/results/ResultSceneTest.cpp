@@ -38,7 +38,9 @@ protected:
         race_ = below_.scene;
         overlay_ = ResultScene::create();
         ASSERT_NE(overlay_, nullptr);
-        overlay_->onResult = [this](ResultScene*, ResultScene::Action action) { actions_.push_back(action); };
+        overlay_->onAction = [this](game::Overlay*, game::OverlayAction action) {
+            actions_.push_back(action);
+        };
         race_->addChild(overlay_, 10);
         pane_ = overlay_->getPane();
         run_.runFrames(1);
@@ -63,7 +65,7 @@ protected:
     engine::Scene* race_ = nullptr;  // below_'s
     ResultScene* overlay_ = nullptr;
     ResultPane* pane_ = nullptr;
-    std::vector<ResultScene::Action> actions_;
+    std::vector<OverlayAction> actions_;
 };
 
 TEST_F(ResultSceneTest, ThePaneShowsTimeHitsNameAndPlace) {
@@ -105,11 +107,11 @@ TEST_F(ResultSceneTest, TheCoinsCountUpInAboutASecondAndEndExactly) {
 TEST_F(ResultSceneTest, ButtonsBecomeActionsAndNothingBelowIsTouched) {
     const struct {
         const char* button;
-        ResultScene::Action action;
-    } cases[] = {{"butRating", ResultScene::Rating},
-                 {"butRestart", ResultScene::Restart},
-                 {"butQuit", ResultScene::Quit},
-                 {"butClose", ResultScene::Quit}};
+        OverlayAction action;
+    } cases[] = {{"butRating", OverlayAction::Rating},
+                 {"butRestart", OverlayAction::Restart},
+                 {"butQuit", OverlayAction::Quit},
+                 {"butClose", OverlayAction::Quit}};
     for (const auto& c : cases) {
         actions_.clear();
         tapChild(c.button);
