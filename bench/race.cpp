@@ -159,7 +159,7 @@ Course makeShipped() {
     if (!list || list->empty()) return c;
     c.record = list->front().asValueMap().count("map") ? list->front().asValueMap().at("map").asValueMap()
                                                        : ValueMap();
-    c.route = TrackMap::readPoints(c.record, "route");
+    c.route = game::CourseRecord::read(c.record, nullptr).value_or(game::CourseRecord()).route;
     c.tilePrefix = c.record.count("path") ? c.record.at("path").asString() : "";
     const auto size =
         engine::sizeFromString(c.record.count("tiles_size") ? c.record.at("tiles_size").asString() : "");
@@ -274,7 +274,9 @@ public:
         scene_ = engine::Scene::create();
         map_ = TrackMap::create();
         if (preload) keepEveryTileLoaded();
-        map_->configure(course.ghostKey, course.record, world_.get());
+        map_->configure(course.ghostKey,
+                        game::CourseRecord::read(course.record, nullptr).value_or(game::CourseRecord()),
+                        world_.get());
         pilot_ = engine::createAutoreleased<Pilot>();
         pilot_->actor = map_->getActor();
         pilot_->route = &course.route;

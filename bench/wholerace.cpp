@@ -31,16 +31,17 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/support/FrameMeter.h"
-#include "engine/base/GeometryText.h"
 #include "engine/base/Plist.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NodePath.h"
 #include "game/app/Navigator.h"
+#include "game/race/CourseRecord.h"
 #include "game/race/TrackScene.h"
 #include "game/state/Game.h"
 #include "tools/sim/Driver.h"
@@ -157,11 +158,11 @@ std::vector<std::vector<b2Vec2>> courseBorders() {
     auto list = tracks.find("list");
     if (list == tracks.end() || list->second.asValueVector().empty()) return borders;
     const engine::ValueMap& map = list->second.asValueVector()[0].asValueMap().at("map").asValueMap();
-    for (const engine::Value& line : map.at("borders").asValueVector()) {
+    const std::optional<game::CourseRecord> course = game::CourseRecord::read(map, nullptr);
+    if (!course) return borders;
+    for (const std::vector<engine::Vec2>& line : course->borders) {
         std::vector<b2Vec2>& points = borders.emplace_back();
-        for (const engine::Value& p : line.asValueVector()) {
-            if (auto v = engine::pointFromString(p.asString())) points.emplace_back(v->x / 32, v->y / 32);
-        }
+        for (engine::Vec2 p : line) points.emplace_back(p.x / 32, p.y / 32);
     }
     return borders;
 }

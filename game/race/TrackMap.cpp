@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/base/GeometryText.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
@@ -24,9 +23,6 @@
 
 namespace game {
 
-using engine::Value;
-using engine::ValueMap;
-using engine::ValueVector;
 using engine::Vec2;
 
 namespace {
@@ -36,31 +32,6 @@ constexpr char kGhostLayout[] = "csd/Track/Ghost.csb";
 constexpr int kStartZ = 2;
 constexpr int kSkierZ = 1;
 constexpr int kTilesZ = -1;
-
-const Value* find(const ValueMap& map, const std::string& key) {
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
-}
-
-const ValueVector* findList(const ValueMap& map, const std::string& key) {
-    const Value* v = find(map, key);
-    return v && v->getType() == Value::Type::Vector ? &v->asValueVector() : nullptr;
-}
-
-const std::string& text(const ValueMap& map, const std::string& key) {
-    static const std::string empty;
-    const Value* v = find(map, key);
-    return v ? v->asStringRef() : empty;
-}
-
-float number(const ValueMap& map, const std::string& key) {
-    const Value* v = find(map, key);
-    return v ? v->asFloat() : 0.0f;
-}
-
-Vec2 point(const ValueMap& map, const std::string& key) {
-    return engine::pointFromString(text(map, key)).value_or(Vec2());
-}
 
 int truncated(float v) {
     return static_cast<int>(std::trunc(v));
@@ -102,22 +73,22 @@ TrackMap::~TrackMap() {
 
 // ---- building --------------------------------------------------------------------------
 
-void TrackMap::configure(int ghostKey, const ValueMap& record, b2World* world) {
-    readGrid(record);
-    reportMissingLists(record);
+void TrackMap::configure(int ghostKey, const CourseRecord& course, b2World* world) {
+    path_ = course.path;
+    columns_ = course.columns;
+    rows_ = course.rows;
 
     engine::Sprite* start = engine::Sprite::create(kStartImage);
     start->setAnchorPoint(Vec2(0.5f, 0.5f));
-    start->setPosition(point(record, "start_sprite"));
+    start->setPosition(course.startSprite);
     addChild(start, kStartZ);
 
-    addBorders(record, world);
-    addBonuses(record, world);
+    addBorders(course, world);
+    addBonuses(course, world);
 
     viewSize_ = engine::Director::i().getVisibleSize();
     halfViewSize_ = engine::Size(viewSize_.width * 0.5f, viewSize_.height * 0.5f);
-    extent_ = engine::Size(static_cast<float>(columns_) * kTileSize - number(record, "margin_right"),
-                           static_cast<float>(rows_) * kTileSize - number(record, "margin_top"));
+    extent_ = course.extent();
 
     tilesLayer_ = engine::Node::create();
     addChild(tilesLayer_, kTilesZ);
@@ -125,44 +96,24 @@ void TrackMap::configure(int ghostKey, const ValueMap& record, b2World* world) {
     pool_.assign(tiles, nullptr);
     textures_->entries.assign(tiles, Textures::Entry());
 
-    center_ = point(record, "center");
+    center_ = course.center;
     removeChildByName("nodeActor");
     addSkierAndGhost(ghostKey, world);
     fillNext_ = true;
     reset();
 }
 
-void TrackMap::readGrid(const ValueMap& record) {
-    path_ = text(record, "path");
-    const engine::Size size = engine::sizeFromString(text(record, "tiles_size")).value_or(engine::Size());
-    columns_ = std::max(0, truncated(std::clamp(size.width, 0.0f, static_cast<float>(kMaxTiles))));
-    rows_ = std::max(0, truncated(std::clamp(size.height, 0.0f, static_cast<float>(kMaxTiles))));
-    if (static_cast<long>(columns_) * rows_ > kMaxTiles) {
-        engine::log("[EE] TrackMap: \"tiles_size\" of %d x %d tiles is too large; the course has no tiles",
-                    columns_, rows_);
-        columns_ = rows_ = 0;
-    }
-}
-
-void TrackMap::reportMissingLists(const ValueMap& record) const {
-    for (const char* key : {"borders", "route", "shoot_places"}) {
-        if (!findList(record, key)) {
-            engine::log("[EE] TrackMap: the map record has no list \"%s\"; the course goes without it", key);
-        }
-    }
-}
-
 // Each polyline becomes one static body with a two-sided edge per segment. (A Box2D chain
 // collides on one side only, so a border drawn the other way round would let the skier
-// through.) Repeated points are skipped: a segment of no length has no normal.
-void TrackMap::addBorders(const ValueMap& record, b2World* world) {
-    const ValueVector* borders = findList(record, "borders");
-    if (!borders || !world) return;
+// through.) The course dropped repeated points, but one closer than Box2D's slop has no normal
+// and is skipped here too.
+void TrackMap::addBorders(const CourseRecord& course, b2World* world) {
+    if (!world) return;
     std::vector<b2Vec2> vertices;
-    for (const Value& line : *borders) {
+    for (const std::vector<Vec2>& line : course.borders) {
         vertices.clear();
-        for (const Value& p : line.asValueVector()) {
-            b2Vec2 v = toMetres(engine::pointFromString(p.asStringRef()).value_or(Vec2()));
+        for (Vec2 p : line) {
+            b2Vec2 v = toMetres(p);
             if (vertices.empty() || b2DistanceSquared(vertices.back(), v) > b2_linearSlop * b2_linearSlop) {
                 vertices.push_back(v);
             }
@@ -183,19 +134,14 @@ void TrackMap::addBorders(const ValueMap& record, b2World* world) {
     }
 }
 
-void TrackMap::addBonuses(const ValueMap& record, b2World* world) {
-    const ValueVector* bonuses = findList(record, "bonuses");
-    if (!bonuses) return;
-    for (const Value& entry : *bonuses) {
-        const ValueMap& bonusRecord = entry.asValueMap();
-        const Value* typeValue = find(bonusRecord, "type");
-        const int type = typeValue ? typeValue->asInt() : 0;
+void TrackMap::addBonuses(const CourseRecord& course, b2World* world) {
+    for (const CourseBonus& entry : course.bonuses) {
         char file[64];
-        std::snprintf(file, sizeof file, "csd/Track/Bonus/TrackBonus%d.csb", type);
+        std::snprintf(file, sizeof file, "csd/Track/Bonus/TrackBonus%d.csb", entry.type);
         auto* bonus = dynamic_cast<TrackBonus*>(engine::LayoutLoader::i().createNode(file));
         if (!bonus) continue;
-        bonus->setPosition(point(bonusRecord, "position"));
-        bonus->configure(world, type, number(bonusRecord, "radius"), number(bonusRecord, "value"));
+        bonus->setPosition(entry.position);
+        bonus->configure(world, entry.type, entry.radius, entry.value);
         addChild(bonus);
     }
 }
@@ -428,7 +374,7 @@ void TrackMap::deletePoolElement(int row, int col) {
 // ---- reading ---------------------------------------------------------------------------
 
 std::string TrackMap::getTileFile(int k) const {
-    return path_ + "map_" + std::to_string(k);
+    return CourseRecord::tileFile(path_, k);
 }
 
 engine::Sprite* TrackMap::getTileSprite(int row, int col) const {
@@ -448,16 +394,6 @@ TrackMap::TextureState TrackMap::getTextureState(int row, int col) const {
     if (!inGrid(row, col)) return {};
     const Textures::Entry& entry = textures_->entries[static_cast<size_t>(tileIndex(row, col))];
     return {entry.used, entry.loaded, entry.ttl};
-}
-
-std::vector<Vec2> TrackMap::readPoints(const ValueMap& record, const std::string& key) {
-    std::vector<Vec2> points;
-    if (const ValueVector* list = findList(record, key)) {
-        points.reserve(list->size());
-        for (const Value& p : *list)
-            points.push_back(engine::pointFromString(p.asStringRef()).value_or(Vec2()));
-    }
-    return points;
 }
 
 }  // namespace game

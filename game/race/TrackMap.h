@@ -4,19 +4,9 @@
 // the start marker, the bonuses, the skier (TrackActor) and the ghost (Ghost), and shows the
 // course as a grid of 320 × 320 tile images streamed around the view.
 //
-// The map record (all coordinates in layout units, origin at the grid's bottom-left corner,
-// points "{x, y}", sizes "{w, h}", see engine/base/GeometryText.h):
-//   "path"          prefix of the tile files; tile k (k = column + row × columns, rows counted
-//                   from the top) is the file "<path>map_<k>", no extension added
-//   "tiles_size"    columns and rows (each truncated to an integer)
-//   "start_sprite"  centre of the start marker "img/Track/start.png"
-//   "borders"       list of lists of points: each an open polyline of the course's edge
-//   "bonuses"       optional list of {"type", "position", "radius", "value"} (TrackBonus)
-//   "margin_top", "margin_right"  parts of the top row and right column the view never shows
-//   "center"        the skier's start position and the map's reset point
-//   "shoot_places", "route", "finish_line"  read by the race scene (readPoints helps)
-// A missing text or number reads as empty or zero. A record without the list "borders",
-// "route" or "shoot_places" gives a course without it and one "[EE]" line naming the key.
+// The course is a CourseRecord, read and checked before the map is built (CourseRecord.h): the
+// map uses its path and grid, start marker, borders, bonuses, margins and centre; the race
+// scene its shooting places, route and finish line.
 //
 // Streaming: every frame the race scene calls setViewPointCenter with the skier's position.
 // Sprites exist for the tiles under the view (after a jump of more than a tile, the ones of the
@@ -41,9 +31,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/base/Value.h"
 #include "engine/scene/Node.h"
 #include "game/app/WidgetReader.h"
+#include "game/race/CourseRecord.h"
 
 class b2World;
 
@@ -58,11 +48,9 @@ class TrackActor;
 
 class TrackMap : public engine::Node {
 public:
-    static constexpr float kTileSize = 320;   ///< layout units, both ways
-    static constexpr int kTextureTtl = 200;   ///< calls of setViewPointCenter (frames)
+    static constexpr float kTileSize = CourseRecord::kTileSize;  ///< layout units, both ways
+    static constexpr int kTextureTtl = 200;                      ///< calls of setViewPointCenter (frames)
     static constexpr int kTextureMargin = 2;  ///< tiles around the view whose textures load
-    /// Grids with more tiles are refused (logged): their tables would not fit in memory.
-    static constexpr long kMaxTiles = 1L << 20;
 
     static TrackMap* create();
     // Out of line: the members hold sprites, which this header only declares.
@@ -73,14 +61,14 @@ public:
     ~TrackMap() override;
     const char* className() const override { return "TrackMap"; }
 
-    /// Builds the map from the record (see the top of this file) in the world (not owned; may be
-    /// null for a map without physics). ghostKey selects the stored ghost
+    /// Builds the map from the course in the world (not owned; may be null for a map without
+    /// physics). ghostKey selects the stored ghost
     /// (User::getGhostPath): the track's server id, or the negated competition id. Loads the
     /// skier from "csd/Track/TrackActor%d.csb" (the profile's character) and the ghost from
     /// "csd/Track/Ghost.csb"; a layout that does not give the widget is logged ("[EE]") and a
     /// bare one stands in, so getActor() and getGhost() are never null afterwards. Removes the
     /// placeholder child "nodeActor". Ends with reset(). Call once.
-    void configure(int ghostKey, const engine::ValueMap& record, b2World* world);
+    void configure(int ghostKey, const CourseRecord& course, b2World* world);
 
     /// Scrolls so that point is in the middle of the view, as far as the course's extent
     /// allows; streams the tiles (see the top of this file). The first call after configure
@@ -134,19 +122,13 @@ public:
     };
     TextureState getTextureState(int row, int col) const;
 
-    /// The points of a list of point strings under key; empty when the key is missing or not a
-    /// list (nothing is logged: configure reports the missing lists).
-    static std::vector<engine::Vec2> readPoints(const engine::ValueMap& record, const std::string& key);
-
 private:
     struct Textures;
 
     bool inGrid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
     int tileIndex(int row, int col) const { return col + row * columns_; }
-    void readGrid(const engine::ValueMap& record);
-    void reportMissingLists(const engine::ValueMap& record) const;
-    void addBorders(const engine::ValueMap& record, b2World* world);
-    void addBonuses(const engine::ValueMap& record, b2World* world);
+    void addBorders(const CourseRecord& course, b2World* world);
+    void addBonuses(const CourseRecord& course, b2World* world);
     void addSkierAndGhost(int ghostKey, b2World* world);
     /// Takes the director's visible size as the view's when it changed; true then.
     bool adoptVisibleSize();

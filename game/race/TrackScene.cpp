@@ -7,7 +7,6 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/action/Sequence.h"
-#include "engine/base/GeometryText.h"
 #include "engine/base/Log.h"
 #include "engine/base/System.h"
 #include "engine/layout/LayoutLoader.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/LoadingOvl.h"
+#include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/app/ScreenLayout.h"
 #include "game/race/BodyNodes.h"
@@ -60,19 +60,14 @@ const char* const kDebugNames[5] = {"txtLinearVelocity", "txtLinearSpeed", "txtG
                                     "txtWrongWay"};
 enum DebugLabel { kGameStateLabel = 2, kGameLoopsLabel = 3 };
 
+constexpr char kBrokenCourseText[] =
+    "This track's course is damaged and can't be raced. Please choose another track or reinstall the game.";
+
 const engine::ValueMap& mapIn(const engine::ValueMap& track) {
     static const engine::ValueMap empty;
     auto found = track.find("map");
     return found != track.end() && found->second.getType() == engine::Value::Type::Map
                ? found->second.asValueMap()
-               : empty;
-}
-
-const engine::ValueVector& listIn(const engine::ValueMap& record, const char* key) {
-    static const engine::ValueVector empty;
-    auto found = record.find(key);
-    return found != record.end() && found->second.getType() == engine::Value::Type::Vector
-               ? found->second.asValueVector()
                : empty;
 }
 
@@ -99,6 +94,7 @@ bool TrackScene::init(bool training, const engine::ValueMap& track, int competit
     isTraining_ = training;
     track_ = track;
     competitionId_ = competitionId;
+    if (!readCourse()) return false;
     TrackCoinsReader::registerReader();
     TrackEndurReader::registerReader();
     TrackTimerReader::registerReader();
@@ -112,9 +108,7 @@ bool TrackScene::init(bool training, const engine::ValueMap& track, int competit
     root_ = addScreenLayout(this, kLayout);
     if (!root_) return false;
 
-    const engine::ValueMap& record = getMapRecord();
-    shootPlaces_ = TrackMap::readPoints(record, "shoot_places");
-    wrongWay_ = std::make_unique<TrackWrongWay>(listIn(record, "route"));
+    wrongWay_ = std::make_unique<TrackWrongWay>(course_.route);
     wrongWay_->onReport = [this](bool wrong) {
         if (engine::Node* sign = root_->getChildByName("sprWrongWay")) sign->setVisible(wrong);
     };
@@ -134,8 +128,20 @@ ScreenControls TrackScene::controls() const {
     return {ControlContext::Race, joystick_, forceCtrl_, nullptr, butPause_};
 }
 
-const engine::ValueMap& TrackScene::getMapRecord() const {
-    return mapIn(track_);
+// A broken course is refused before anything is built from it: the player stays on the
+// screen that chose it, told by the alert, rather than race a course that cannot be finished.
+bool TrackScene::readCourse() {
+    std::string fault;
+    std::optional<CourseRecord> course = CourseRecord::read(mapIn(track_), &fault);
+    if (!course) {
+        auto id = track_.find("id_server");
+        engine::log("[EE] The course of the track with server id \"%s\" is refused: its map record's %s",
+                    id != track_.end() ? id->second.asString().c_str() : "", fault.c_str());
+        NativeAlert::showWithCallback("Frostvale", kBrokenCourseText, "OK", "", "", 0, nullptr);
+        return false;
+    }
+    course_ = std::move(*course);
+    return true;
 }
 
 void TrackScene::findWidgets(engine::Node* root) {
@@ -203,18 +209,11 @@ void TrackScene::configureWidgets(engine::Node* root) {
 void TrackScene::buildWorld() {
     world_ = std::make_unique<b2World>(b2Vec2(0, 0));
     world_->SetContactListener(this);
-    const engine::ValueMap& record = getMapRecord();
     auto id = track_.find("id_server");
     const int ghostKey =
         competitionId_ != -1 ? -competitionId_ : (id != track_.end() ? id->second.asInt() : 0);
-    map_->configure(ghostKey, record, world_.get());
-
-    auto line = record.find("finish_line");
-    const std::optional<engine::Rect> rect =
-        line != record.end() ? engine::rectFromString(line->second.asString()) : std::nullopt;
-    if (!rect)
-        engine::log("[EE] The map record has no rectangle \"finish_line\"; the race cannot be finished");
-    finishLine_ = std::make_unique<TrackFinishLine>(*world_, rect.value_or(engine::Rect()));
+    map_->configure(ghostKey, course_, world_.get());
+    finishLine_ = std::make_unique<TrackFinishLine>(*world_, course_.finishLine);
     contactHandlers_.push_back(finishLine_.get());
     finishLine_->onPass = [this](TrackFinishLine*, TrackFinishLine::PassType type, bool flag) {
         onLap(type, flag);
@@ -281,7 +280,7 @@ void TrackScene::stepWorld() {
 void TrackScene::lookForRange(engine::Vec2 skier) {
     Game& game = *Game::i();
     if (static_cast<long>(game.shootResults.size()) >= static_cast<long>(game.cntLoops) + 1) return;
-    for (const engine::Vec2& place : shootPlaces_) {
+    for (const engine::Vec2& place : course_.shootPlaces) {
         const engine::Vec2 d = place - skier;
         if (d.x * d.x + d.y * d.y > _kDistActorShooting * _kDistActorShooting) continue;
         TrackActor* actor = map_->getActor();

@@ -43,6 +43,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Value.h"
 #include "game/app/Overlay.h"
+#include "game/race/CourseRecord.h"
 #include "game/race/TrackEndur.h"
 #include "game/race/TrackFinishLine.h"
 #include "game/race/TrackForceCtrl.h"
@@ -77,7 +78,9 @@ public:
     static constexpr float kResultDelay = 1.5f;  ///< seconds from the finish to the result step
 
     /// A race on the track (a record of the tracks table; copied), or nullptr when the race
-    /// layout cannot be loaded (logged by the loader). competitionId -1: no competition.
+    /// layout cannot be loaded (logged by the loader) or when the track's course breaks a rule
+    /// of CourseRecord: then one "[EE]" names the key and the native alert tells the player,
+    /// who stays where they were. competitionId -1: no competition.
     static TrackScene* create(bool training, const engine::ValueMap& track, int competitionId);
     bool init(bool training, const engine::ValueMap& track, int competitionId);
     /// Stops the wrong-way worker, takes the finish line's body out of the world and frees the
@@ -129,8 +132,8 @@ public:
     bool isTraining() const { return isTraining_; }
     int getCompetitionId() const { return competitionId_; }
     const engine::ValueMap& getTrack() const { return track_; }
-    /// The track's map record (empty when the track has none).
-    const engine::ValueMap& getMapRecord() const;
+    /// The track's course, as read from its map record.
+    const CourseRecord& getCourse() const { return course_; }
     TrackMap* getMap() const { return map_; }
     b2World* getWorld() const { return world_.get(); }
     TrackWrongWay* getWrongWay() const { return wrongWay_.get(); }
@@ -138,11 +141,13 @@ public:
     TrackForceCtrl* getForceCtrl() const { return forceCtrl_; }
     ShootJoystick* getJoystick() const { return joystick_; }
     engine::ui::Button* getPauseButton() const { return butPause_; }
-    const std::vector<engine::Vec2>& getShootPlaces() const { return shootPlaces_; }
+    const std::vector<engine::Vec2>& getShootPlaces() const { return course_.shootPlaces; }
     bool isResultShown() const { return isResultShown_; }
     bool isSpeedTrainingArmed() const { return isSpeedTrainingArmed_; }
 
 private:
+    /// Reads and checks the track's course; false (logged, the player told) when it is broken.
+    bool readCourse();
     void findWidgets(engine::Node* root);
     void configureWidgets(engine::Node* root);
     void buildWorld();
@@ -159,6 +164,7 @@ private:
 
     bool isTraining_ = false;
     engine::ValueMap track_;
+    CourseRecord course_;
     int competitionId_ = -1;
     // The layout's widgets; the tree owns them.
     engine::ui::Button* butPause_ = nullptr;
@@ -176,7 +182,6 @@ private:
     engine::Label* debugLabels_[5] =
         {};  // txtLinearVelocity, txtLinearSpeed, txtGameState, txtGameLoops, txtWrongWay
     std::vector<b2ContactListener*> contactHandlers_;  // not owned
-    std::vector<engine::Vec2> shootPlaces_;
     bool isResultShown_ = false;
     int coinsCost_ = 0;
     bool isSpeedTrainingArmed_ = true;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/base/GeometryText.h"
 #include "engine/base/MainQueue.h"
 #include "engine/base/System.h"
 
@@ -26,12 +25,8 @@ uint32_t packCoordinate(float v) {
 
 }  // namespace
 
-TrackWrongWay::TrackWrongWay(const engine::ValueVector& route) : channel_(std::make_shared<Channel>(this)) {
-    route_.reserve(route.size());
-    for (const engine::Value& entry : route) {
-        if (auto p = engine::pointFromString(entry.asString())) route_.push_back(*p);
-    }
-}
+TrackWrongWay::TrackWrongWay(std::vector<engine::Vec2> route)
+    : route_(std::move(route)), channel_(std::make_shared<Channel>(this)) {}
 
 TrackWrongWay::~TrackWrongWay() {
     stop();

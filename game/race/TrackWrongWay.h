@@ -1,7 +1,7 @@
 #pragma once
 // The wrong-way checker of a race: a worker thread that, about once a second, compares the
 // direction of the skier's last movement with the course's direction at the nearest point of
-// the map record's "route", and tells the race scene when the skier has run against the course
+// the course's route, and tells the race scene when the skier has run against the course
 // for three checks in a row (and again when it has run with it for three). The race scene
 // shows or hides "sprWrongWay" on each report.
 //
@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/base/Value.h"
 
 namespace engine::sys {
 class Sleeper;
@@ -47,8 +46,8 @@ class TrackWrongWay {
 public:
     using ReportCallback = std::function<void(bool wrong)>;
 
-    /// Reads the route's point strings ("{x, y}"); entries that do not read are left out.
-    explicit TrackWrongWay(const engine::ValueVector& route);
+    /// Over the course's route (CourseRecord::route).
+    explicit TrackWrongWay(std::vector<engine::Vec2> route);
     /// Stops the worker first; queued reports then do nothing.
     ~TrackWrongWay();
     TrackWrongWay(const TrackWrongWay&) = delete;

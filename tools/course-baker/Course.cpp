@@ -63,8 +63,11 @@ bool readLine(const std::string& keyword, std::istringstream& in, CourseSource& 
         return true;
     }
     if (keyword == "tiles") {
-        if (!readNumbers(in, n, 2, 2) || n[0] < 3 || n[1] < 3 || n[0] > 64 || n[1] > 64)
-            return fail(error, where, "tiles needs columns and rows, 3 to 64 each");
+        constexpr int kMost = game::CourseRecord::kMaxGridSide;
+        if (!readNumbers(in, n, 2, 2) || n[0] < 3 || n[1] < 3 || n[0] > kMost || n[1] > kMost ||
+            n[0] != std::floor(n[0]) || n[1] != std::floor(n[1]))
+            return fail(error, where,
+                        "tiles needs columns and rows, 3 to " + std::to_string(kMost) + " each");
         c.columns = static_cast<int>(n[0]);
         c.rows = static_cast<int>(n[1]);
         return true;

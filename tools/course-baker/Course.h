@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/race/CourseRecord.h"
+
 namespace coursebaker {
 
 struct Vec {
@@ -29,7 +31,7 @@ double cross(Vec a, Vec b);
 double length(Vec a);
 Vec normalized(Vec a);
 
-constexpr double kTile = 320;
+constexpr double kTile = game::CourseRecord::kTileSize;
 
 /// One line of the source: a control point of the centre line.
 struct ControlPoint {

@@ -28,6 +28,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "game/race/CourseRecord.h"
 #include "tools/course-baker/Course.h"
 #include "tools/course-baker/Picture.h"
 
@@ -55,62 +56,48 @@ int failed(const std::string& why) {
     return 1;
 }
 
-std::string point(Vec p) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "{%.1f, %.1f}", p.x, p.y);
-    return buf;
+// Layout units to a tenth, as the record keeps them.
+engine::Vec2 point(Vec p) {
+    return engine::Vec2(static_cast<float>(std::round(p.x * 10) / 10),
+                        static_cast<float>(std::round(p.y * 10) / 10));
 }
 
-ValueVector chain(const std::vector<Vec>& edge, bool reversed) {
+std::vector<engine::Vec2> chain(const std::vector<Vec>& edge, bool reversed) {
     // Every fourth sample (40 units apart) is fine enough for a smooth wall; the loop is
     // closed by repeating its first point, as an open chain.
-    ValueVector out;
+    std::vector<engine::Vec2> out;
     const size_t n = edge.size();
-    for (size_t i = 0; i < n; i += 4) out.emplace_back(point(edge[reversed ? (n - i) % n : i]));
-    out.emplace_back(point(edge[0]));
+    for (size_t i = 0; i < n; i += 4) out.push_back(point(edge[reversed ? (n - i) % n : i]));
+    out.push_back(point(edge[0]));
     return out;
 }
 
-/// The map record of the course (the keys the track map, the race and the wrong-way check read).
-ValueMap mapRecord(const Course& c) {
-    ValueMap map;
-    map["path"] = Value("img/Track/" + c.source.name + "/");
-    map["tiles_size"] =
-        Value("{" + std::to_string(c.source.columns) + ", " + std::to_string(c.source.rows) + "}");
-    map["start_sprite"] = Value(point(c.finishCentre));
-    map["center"] = Value(point(c.start));
-    map["margin_top"] = Value(c.source.marginTop);
-    map["margin_right"] = Value(c.source.marginRight);
+/// The course as the track map, the race and the wrong-way check read it.
+game::CourseRecord courseRecord(const Course& c) {
+    game::CourseRecord r;
+    r.path = "img/Track/" + c.source.name + "/";
+    r.columns = c.source.columns;
+    r.rows = c.source.rows;
+    r.startSprite = point(c.finishCentre);
+    r.center = point(c.start);
+    r.marginTop = static_cast<float>(c.source.marginTop);
+    r.marginRight = static_cast<float>(c.source.marginRight);
     // The trail lies to the right of every chain: Box2D's chains collide on their right side
     // only, so the left edge runs with the skier, the right edge against, and the islands'
     // outlines anticlockwise.
-    ValueVector borders{Value(chain(c.leftEdge, false)), Value(chain(c.rightEdge, true))};
+    r.borders = {chain(c.leftEdge, false), chain(c.rightEdge, true)};
     for (const auto& island : c.islands) {
-        ValueVector outline;
-        for (Vec p : island.outline) outline.emplace_back(point(p));
-        outline.emplace_back(point(island.outline.front()));
-        borders.emplace_back(std::move(outline));
+        std::vector<engine::Vec2>& outline = r.borders.emplace_back();
+        for (Vec p : island.outline) outline.push_back(point(p));
+        outline.push_back(point(island.outline.front()));
     }
-    map["borders"] = Value(std::move(borders));
-    ValueVector places, route, bonuses;
-    for (const auto& r : c.ranges) places.emplace_back(point(r.place));
-    for (size_t k = 0; k < c.samples.size(); k += 16) route.emplace_back(point(c.samples[k].at));
-    for (const auto& coin : c.coins) {
-        ValueMap b;
-        b["type"] = Value(2);
-        b["position"] = Value(point(coin.at));
-        b["radius"] = Value(28.0);
-        b["value"] = Value(1.0);
-        bonuses.emplace_back(std::move(b));
-    }
-    map["shoot_places"] = Value(std::move(places));
-    map["route"] = Value(std::move(route));
-    map["bonuses"] = Value(std::move(bonuses));
-    char rect[128];
-    std::snprintf(rect, sizeof rect, "{{%.1f, %.1f}, {%.1f, %.1f}}", c.finishCentre.x - c.finishWidth / 2,
-                  c.finishCentre.y - c.finishHeight / 2, c.finishWidth, c.finishHeight);
-    map["finish_line"] = Value(std::string(rect));
-    return map;
+    for (const auto& range : c.ranges) r.shootPlaces.push_back(point(range.place));
+    for (size_t k = 0; k < c.samples.size(); k += 16) r.route.push_back(point(c.samples[k].at));
+    for (const auto& coin : c.coins) r.bonuses.push_back({2, point(coin.at), 28, 1});
+    const engine::Vec2 corner = point(c.finishCentre - Vec{c.finishWidth / 2, c.finishHeight / 2});
+    const engine::Vec2 size = point(Vec{c.finishWidth, c.finishHeight});
+    r.finishLine = engine::Rect(corner.x, corner.y, size.x, size.y);
+    return r;
 }
 
 struct BakeArgs {
@@ -147,9 +134,12 @@ int bake(const BakeArgs& a) {
         return failed(error);
     std::filesystem::remove(png, ec);  // the tiles hold it now
 
+    // The record goes through the game's own check: a course the race would refuse is not baked.
+    const ValueMap map = courseRecord(*course).write();
+    if (!game::CourseRecord::read(map, &error)) return failed(a.source + ": the map record's " + error);
     ValueMap record;
     record["track"] = Value(source->track);
-    record["map"] = Value(mapRecord(*course));
+    record["map"] = Value(map);
     if (!engine::plist::writeFile(Value(std::move(record)), a.record))
         return failed("cannot write " + a.record);
     std::printf("course-baker: %s: track %d, %d x %d tiles, lap %.0f units, %zu ranges, %zu coins\n",

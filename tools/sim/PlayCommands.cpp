@@ -212,7 +212,7 @@ std::optional<Vec2> PlayCommands::autopilotTarget(game::TrackScene* race) {
     if (!race || g.state != game::Game::Play || g.part != game::Game::Track) return std::nullopt;
     if (routeOf_ != race) {
         routeOf_ = race;
-        route_ = game::TrackMap::readPoints(race->getMapRecord(), "route");
+        route_ = race->getCourse().route;
     }
     if (route_.empty()) return std::nullopt;
     const Vec2 at = race->getMap()->getActor()->getPosition();

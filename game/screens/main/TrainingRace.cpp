@@ -35,7 +35,7 @@ void pushTrainingRace() {
     }
     TrackScene* race = TrackScene::create(true, (*list)[*chosen].asValueMap(), -1);
     if (!race) {
-        engine::log("[EE] The training race on track %zu can't be built", *chosen);
+        engine::log("[II] No training race on track %zu: the race said why", *chosen);
         return;
     }
     Navigator::i()->push(race, Navigator::Animation::CrossFade);

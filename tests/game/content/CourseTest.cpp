@@ -1,6 +1,6 @@
 // The courses as built into res/: the map record of every track of res/data/tracks.plist and
-// its tiles. For every course: the record holds every key the map, the race and the wrong-way
-// check read, in the engine's text forms; the trail lies to the right of every border chain
+// its tiles. For every course: the race's own course check (CourseRecord) takes the record, which
+// writes every key; the trail lies to the right of every border chain
 // (Box2D's chains hold bodies on their right side only); the route runs inside the trail with
 // room for the skier's bumper; every range lies within 50 units of the route, on a lane narrow
 // enough that every skier passes within 50 units of it; the finish line crosses the route
@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
-#include "engine/base/GeometryText.h"
 #include "engine/base/Plist.h"
 #include "engine/render/TextureCache.h"
+#include "game/race/CourseRecord.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -42,8 +42,9 @@ const std::string kRes = FROSTVALE_RES_DIR;
 
 struct Course {
     size_t index = 0;
-    ValueMap map;
     std::string where;
+    game::CourseRecord record;
+    // Short names for what the checks below read most.
     std::vector<std::vector<Vec2>> borders;
     std::vector<Vec2> route;
     std::vector<Vec2> places;
@@ -52,17 +53,8 @@ struct Course {
     int columns = 0, rows = 0;
 };
 
-std::vector<Vec2> points(const Value& list, bool* ok) {
-    std::vector<Vec2> out;
-    for (const Value& v : list.asValueVector()) {
-        auto p = engine::pointFromString(v.asString());
-        *ok = *ok && v.getType() == Value::Type::String && p.has_value();
-        if (p) out.push_back(*p);
-    }
-    return out;
-}
-
-/// Every track of the built catalogue with its map record parsed; failures name what is wrong.
+/// Every track of the built catalogue with its course read by the game's own check (the one a
+/// race runs before it starts); failures name what is wrong.
 std::vector<Course> courses() {
     std::vector<Course> out;
     auto text = engine::FileUtils::readFile(kRes + "/data/tracks.plist");
@@ -82,44 +74,27 @@ std::vector<Course> courses() {
             ADD_FAILURE() << c.where << " has no map record";
             continue;
         }
-        c.map = map->second.asValueMap();
-        bool ok = true;
-        for (const char* key : {"path", "tiles_size", "start_sprite", "center", "finish_line"}) {
-            ok = ok && c.map[key].getType() == Value::Type::String;
-        }
-        for (const char* key : {"borders", "shoot_places", "route", "bonuses"}) {
-            ok = ok && c.map[key].getType() == Value::Type::Vector;
-        }
-        for (const char* key : {"margin_top", "margin_right"}) {
-            Value::Type t = c.map[key].getType();
-            ok = ok && (t == Value::Type::Double || t == Value::Type::Float || t == Value::Type::Integer);
-        }
-        if (!ok) {
-            ADD_FAILURE() << c.where << ": a key of the map record is missing or of the wrong kind";
+        std::string fault;
+        std::optional<game::CourseRecord> record = game::CourseRecord::read(map->second.asValueMap(), &fault);
+        if (!record) {
+            ADD_FAILURE() << c.where << ": the race refuses its map record: " << fault;
             continue;
         }
-        auto size = engine::sizeFromString(c.map["tiles_size"].asString());
-        auto center = engine::pointFromString(c.map["center"].asString());
-        auto banner = engine::pointFromString(c.map["start_sprite"].asString());
-        auto finish = engine::rectFromString(c.map["finish_line"].asString());
-        ok = size && center && banner && finish;
-        for (const Value& chain : c.map["borders"].asValueVector()) c.borders.push_back(points(chain, &ok));
-        c.route = points(c.map["route"], &ok);
-        c.places = points(c.map["shoot_places"], &ok);
-        for (const Value& b : c.map["bonuses"].asValueVector()) {
-            const ValueMap& bonus = b.asValueMap();
-            ok = ok && bonus.count("type") && bonus.count("radius") && bonus.count("value") &&
-                 engine::pointFromString(bonus.at("position").asString()).has_value();
+        // Every key written, none left to its default.
+        for (const char* key :
+             {game::CourseRecord::kPath, game::CourseRecord::kStartSprite, game::CourseRecord::kBonuses,
+              game::CourseRecord::kMarginTop, game::CourseRecord::kMarginRight}) {
+            EXPECT_EQ(map->second.asValueMap().count(key), 1u) << c.where << " lacks \"" << key << "\"";
         }
-        if (!ok) {
-            ADD_FAILURE() << c.where << ": a point, size or rectangle of the map record does not parse";
-            continue;
-        }
-        c.columns = static_cast<int>(size->width);
-        c.rows = static_cast<int>(size->height);
-        c.center = *center;
-        c.startSprite = *banner;
-        c.finish = *finish;
+        c.record = std::move(*record);
+        c.borders = c.record.borders;
+        c.route = c.record.route;
+        c.places = c.record.shootPlaces;
+        c.columns = c.record.columns;
+        c.rows = c.record.rows;
+        c.center = c.record.center;
+        c.startSprite = c.record.startSprite;
+        c.finish = c.record.finishLine;
         out.push_back(std::move(c));
     }
     return out;
@@ -195,7 +170,7 @@ TEST(Course, EveryTrackHasACourseAndTheyDiffer) {
     ASSERT_GE(all.size(), 5u);
     for (size_t i = 0; i < all.size(); ++i) {
         for (size_t j = i + 1; j < all.size(); ++j) {
-            EXPECT_NE(all[i].map.at("path").asString(), all[j].map.at("path").asString());
+            EXPECT_NE(all[i].record.path, all[j].record.path);
             EXPECT_NE(all[i].route.size(), 0u);
             bool sameShape = all[i].route.size() == all[j].route.size() && all[i].places == all[j].places;
             EXPECT_FALSE(sameShape) << all[i].where << " and " << all[j].where << " look alike";
@@ -297,8 +272,8 @@ TEST(Course, TheStartLiesOnTheRouteShortlyBeforeTheLine) {
         EXPECT_LT(walked, 800) << c.where;
         // The map node starts at the origin; the first scroll must jump (more than 320 units in
         // x or y) so that it fills the whole view, at every screen width.
-        float extentW = static_cast<float>(c.columns) * 320 - c.map.at("margin_right").asFloat();
-        float extentH = static_cast<float>(c.rows) * 320 - c.map.at("margin_top").asFloat();
+        float extentW = c.record.extent().width;
+        float extentH = c.record.extent().height;
         for (float w : {853.0f, 960.0f, 1387.0f}) {
             float x = std::min(std::max(c.center.x, w / 2), extentW - w / 2);
             float y = std::min(std::max(c.center.y, 320.0f), extentH - 320);
@@ -329,7 +304,7 @@ TEST(Course, EveryTileIsA320PngAndTheyFitTheBudget) {
     for (const Course& c : courses()) {
         ASSERT_GE(c.columns, 3) << c.where;
         ASSERT_GE(c.rows, 3) << c.where;
-        const std::string prefix = c.map.at("path").asString();
+        const std::string& prefix = c.record.path;
         for (int k = 0; k < c.columns * c.rows; ++k) {
             std::string name = prefix + "map_" + std::to_string(k);
             auto bytes = engine::FileUtils::readFile(kRes + "/" + name);
@@ -357,7 +332,7 @@ TEST(Course, TilesLoadThroughTheTextureCacheByTheirBareName) {
     engine::FileUtils::i().setSearchPaths({});
     for (const Course& c : courses()) {
         for (int k : {0, c.columns * c.rows - 1}) {
-            std::string name = c.map.at("path").asString() + "map_" + std::to_string(k);
+            std::string name = game::CourseRecord::tileFile(c.record.path, k);
             engine::Texture* texture = engine::TextureCache::i().addImage(name);
             EXPECT_NE(texture, nullptr) << name;
         }

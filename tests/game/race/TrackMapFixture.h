@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/base/MainQueue.h"
@@ -57,7 +58,10 @@ protected:
     }
 
     void configure(game::TrackMap* map, const engine::ValueMap& r, int ghostKey = 0) {
-        map->configure(ghostKey, r, world());
+        std::string fault;
+        const std::optional<game::CourseRecord> course = game::CourseRecord::read(r, &fault);
+        ASSERT_TRUE(course) << fault;
+        map->configure(ghostKey, *course, world());
         scene()->addChild(map);
     }
 

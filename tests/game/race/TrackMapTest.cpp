@@ -1,5 +1,5 @@
 // The course map: what configure builds from the map record, the view's tile ranges and
-// scrolling, the texture entries' time to live, and the missing lists.
+// scrolling, and the texture entries' time to live.
 
 #include "game/race/TrackMap.h"
 
@@ -77,6 +77,10 @@ TEST_F(TrackMapTest, ViewStopsAtTheCourseEdges) {
     EXPECT_EQ(map->getPosition(), Vec2(480 - (1820 - 480), 320 - (1559.5f - 320)));
 
     ValueMap narrow = record(2, 5);  // 640 wide: narrower than the view
+    narrow["center"] = Value("{320, 800}");
+    narrow["shoot_places"] = Value(ValueVector{Value("{320, 900}")});
+    narrow["route"] = Value(ValueVector{Value("{320, 800}"), Value("{320, 1200}")});
+    narrow["finish_line"] = Value("{{270, 700}, {100, 20}}");
     TrackMap* narrowMap = makeMap(narrow);
     narrowMap->setViewPointCenter({1000, 800});
     EXPECT_FLOAT_EQ(narrowMap->getPositionX(), 480 - (640 - 480));
@@ -293,48 +297,6 @@ TEST_F(TrackMapTest, BordersHoldTheSkierFromEitherSide) {
     }
 }
 
-TEST_F(TrackMapTest, MissingListsAreNamedOnceAndTheCourseStillBuilds) {
-    const struct {
-        std::vector<const char*> removed;
-    } cases[] = {{{"borders"}}, {{"route"}}, {{"shoot_places"}}, {{"borders", "route", "shoot_places"}}};
-    for (const auto& c : cases) {
-        ValueMap r = record(6, 5);
-        for (const char* key : c.removed) r.erase(key);
-        log().clear();
-        TrackMap* map = makeMap(r);
-        EXPECT_EQ(log().count("[EE] TrackMap"), static_cast<int>(c.removed.size()));
-        for (const char* key : c.removed) {
-            EXPECT_EQ(log().count(std::string("[EE] TrackMap: the map record has no list \"") + key + "\""),
-                      1);
-        }
-        EXPECT_NE(map->getActor(), nullptr);
-        EXPECT_EQ(map->getTileSpriteCount(), 12u);
-    }
-
-    ValueMap notAList = record(6, 5);
-    notAList["route"] = Value("{1, 2}");
-    log().clear();
-    makeMap(notAList);
-    EXPECT_EQ(log().count("[EE] TrackMap: the map record has no list \"route\""), 1);
-}
-
-TEST_F(TrackMapTest, AnEmptyRecordGivesAnEmptyCourse) {
-    log().clear();
-    TrackMap* map = makeMap(ValueMap());
-    EXPECT_EQ(log().count("[EE] TrackMap"), 3);
-    EXPECT_EQ(map->getColumns(), 0);
-    EXPECT_EQ(map->getTileSpriteCount(), 0u);
-    map->setViewPointCenter({1000, 1000});
-    EXPECT_NE(map->getActor(), nullptr);
-
-    ValueMap huge = record(6, 5);
-    huge["tiles_size"] = Value("{100000, 100000}");
-    log().clear();
-    TrackMap* hugeMap = makeMap(huge);
-    EXPECT_EQ(hugeMap->getColumns(), 0);
-    EXPECT_EQ(log().count("is too large"), 1);
-}
-
 TEST_F(TrackMapTest, DestructionLogsAndLeavesTheCachesToTheScene) {
     size_t cached = 0;
     {
@@ -348,13 +310,6 @@ TEST_F(TrackMapTest, DestructionLogsAndLeavesTheCachesToTheScene) {
     EXPECT_EQ(log().count("Destruct"), 1);
     EXPECT_EQ(engine::TextureCache::i().getTextureCount(), cached);
     finishLoads();  // loads that end after the map is gone do nothing
-}
-
-TEST_F(TrackMapTest, PointListsAreReadForTheRaceScene) {
-    const std::vector<Vec2> route = TrackMap::readPoints(record(6, 5), "route");
-    ASSERT_EQ(route.size(), 2u);
-    EXPECT_EQ(route[1], Vec2(1500, 800));
-    EXPECT_TRUE(TrackMap::readPoints(record(6, 5), "nothing").empty());
 }
 
 }  // namespace

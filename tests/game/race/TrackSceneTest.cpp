@@ -12,6 +12,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
+#include "game/app/NativeAlert.h"
 #include "game/app/NodeText.h"
 #include "game/race/TrackStart.h"
 #include "game/race/TrackWrongWay.h"
@@ -21,6 +22,7 @@
 #include "game/server/GameService.h"
 #include "game/shoot/ShootScene.h"
 #include "game/state/User.h"
+#include "tests/game/app/RecordedAlerts.h"
 #include "tests/game/race/TrackSceneFixture.h"
 
 using namespace game;
@@ -75,6 +77,27 @@ protected:
     ResultScene* result() const { return childOf<ResultScene>(race_); }
     engine::Node* raceRoot() const { return race_->getChildByName("root"); }
 };
+
+// A broken course is refused before the race is built: one "[EE]" naming the key, the alert,
+// and the player still on the screen that asked for the race.
+TEST_F(TrackSceneTest, ABrokenCourseIsRefusedAndThePlayerStaysWithAMessage) {
+    gametest::RecordedAlerts alerts;
+    NativeAlert::resetForTests();
+    NativeAlert::setPresenter(&alerts);
+    engine::ValueMap track = trackRecord();
+    track["map"].asValueMap()["route"] = engine::Value(engine::ValueVector{point(400, 800)});
+    run_.log().clear();
+    EXPECT_EQ(TrackScene::create(false, track, -1), nullptr);
+    EXPECT_EQ(run_.log().count("[EE]"), 1);
+    EXPECT_EQ(
+        run_.log().count("[EE] The course of the track with server id \"7\" is refused: its map record's "
+                         "\"route\" needs at least two different points"),
+        1);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].title, "Frostvale");
+    EXPECT_EQ(Navigator::i()->top(), below_);
+    NativeAlert::resetForTests();
+}
 
 TEST_F(TrackSceneTest, TheCountdownHoldsTheSkierUntilGo) {
     ASSERT_NE(openRace(), nullptr);

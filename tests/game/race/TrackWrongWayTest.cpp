@@ -20,10 +20,8 @@ namespace {
 
 // A square loop, counter-clockwise: right along the bottom, up the right side, left along the
 // top, down the left side.
-engine::ValueVector squareRoute() {
-    engine::ValueVector route;
-    for (const char* p : {"{100, 100}", "{900, 100}", "{900, 900}", "{100, 900}"}) route.emplace_back(p);
-    return route;
+std::vector<engine::Vec2> squareRoute() {
+    return {{100, 100}, {900, 100}, {900, 900}, {100, 900}};
 }
 
 class TrackWrongWayTest : public ::testing::Test {
