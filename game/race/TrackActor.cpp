@@ -2,10 +2,13 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -161,8 +164,10 @@ void TrackActor::update(float /*dt*/) {
     float target = 0;
     float angle = 0;
     if (pushing) {
-        target = pushAmount * speedForwMax_;
-        angle = static_cast<float>(angleFromXAxis(direction) - kHalfPi);
+        float share = 1;
+        const engine::Vec2 way = alongBorders(direction, &share);
+        target = pushAmount * speedForwMax_ * share;
+        angle = static_cast<float>(angleFromXAxis(way) - kHalfPi);
         body_->SetTransform(body_->GetPosition(), angle);
     }
 
@@ -178,6 +183,32 @@ void TrackActor::update(float /*dt*/) {
         return;
     }
     heading = angle;
+}
+
+// Skis cannot slide sideways: faced into a bank, the sideways friction takes the slide along
+// it and the skier stands dug in (at 45 degrees to a bank it crept at 10 units a second). So a
+// push into a border the bumper touches is turned along that border, keeping the part of the
+// push that lies along it; a push almost straight into it is left as it is.
+engine::Vec2 TrackActor::alongBorders(engine::Vec2 push, float* share) const {
+    for (b2ContactEdge* edge = body_->GetContactList(); edge; edge = edge->next) {
+        b2Contact* contact = edge->contact;
+        if (!contact->IsTouching() || edge->other->GetType() != b2_staticBody ||
+            contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) {
+            continue;
+        }
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        // The manifold's normal points from A to B; turned to point from the border to the skier.
+        const b2Vec2 normal = contact->GetFixtureA()->GetBody() == body_ ? -manifold.normal : manifold.normal;
+        const float into = push.x * normal.x + push.y * normal.y;
+        if (into >= 0) continue;
+        const engine::Vec2 along(push.x - into * normal.x, push.y - into * normal.y);
+        const float kept = along.length() / std::max(push.length(), 1e-6f);
+        if (kept < kMinAlongBorder) continue;
+        push = along;
+        *share *= kept;
+    }
+    return push;
 }
 
 void TrackActor::onEnter() {

@@ -46,6 +46,10 @@ public:
     static constexpr float kSpinDamping = 0.1f;         ///< part of the spin removed
     static constexpr float kDrag = 0.5f;                ///< drag force per m/s of forward speed
     static constexpr float kStopSpeed = 0.182f;         ///< m/s under which the body stands still
+    /// A push into a border the bumper touches is turned along it when at least this part of
+    /// it lies along the border (the target speed keeps that part); a push straighter into the
+    /// border is left as it is.
+    static constexpr float kMinAlongBorder = 0.2f;
     // The body's fixtures, in metres.
     static constexpr float kBoxHalfWidth = 0.234375f;  ///< 7.5 layout units
     static constexpr float kBoxHalfHeight = 0.46875f;  ///< 15 layout units
@@ -91,7 +95,8 @@ public:
     void updateFriction();
     /// Does nothing (kept as the frame's torque step).
     void updateTorque();
-    /// One frame: nothing while halted; friction; while not frozen, turn and drive.
+    /// One frame: nothing while halted; friction; while not frozen, turn and drive (a push
+    /// into a touched border turned along it, see kMinAlongBorder).
     void update(float dt) override;
 
     /// Schedules the per-frame update and runs the timeline on the node.
@@ -117,6 +122,9 @@ public:
 
 private:
     void createBody();
+    /// `push` turned along every static, solid fixture the body touches that it points into;
+    /// `share` is multiplied by the part of the push kept each time.
+    engine::Vec2 alongBorders(engine::Vec2 push, float* share) const;
 
     engine::RefPtr<engine::ActionTimeline> timeline_;
     Animation animation_ = Idle;

@@ -122,12 +122,15 @@ public:
     };
     TextureState getTextureState(int row, int col) const;
 
+    /// Makes the course's borders in the world: each polyline one static body of two-sided
+    /// edges (friction 0.2), points closer than Box2D's slop skipped. Nothing without a world.
+    static void addBorders(const CourseRecord& course, b2World* world);
+
 private:
     struct Textures;
 
     bool inGrid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
     int tileIndex(int row, int col) const { return col + row * columns_; }
-    void addBorders(const CourseRecord& course, b2World* world);
     void addBonuses(const CourseRecord& course, b2World* world);
     void addSkierAndGhost(int ghostKey, b2World* world);
     /// Takes the director's visible size as the view's when it changed; true then.

@@ -370,8 +370,9 @@ std::optional<Course> buildCourse(const CourseSource& source, std::string* error
         }
         for (Vec p : island.outline) {
             const Sample& s = c.samples[nearestSample(c, p)];
-            if (length(p - s.at) > s.width / 2 - 30) {
-                *error = source.file + ": the island at " + at(spec.at) + " does not lie inside the trail";
+            if (length(p - s.at) > s.width / 2 - kIslandPassage) {
+                *error = source.file + ": the island at " + at(spec.at) +
+                         " leaves no passage for a skier between it and the trail's edge";
                 return std::nullopt;
             }
         }

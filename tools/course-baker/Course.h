@@ -129,6 +129,9 @@ std::optional<Course> buildCourse(const CourseSource& source, std::string* error
 /// The width of the lane past a range, narrow enough that every skier passes within 50
 /// units of its place.
 constexpr double kRangeLaneWidth = 120;
+/// The least passage between an island and the trail's edge: the skier's bumper (80 units
+/// across) with room to steer. A narrower gap is a wedge the skier sticks in.
+constexpr double kIslandPassage = 120;
 /// How far before the finish line the skier starts.
 constexpr double kStartBeforeLine = 240;
 

@@ -361,7 +361,7 @@ void writeTrees(Svg& svg, const Course& c) {
         }
     }
     for (const Island& island : c.islands) {
-        const int count = static_cast<int>(island.radius / 28);
+        const int count = std::max(3, static_cast<int>(island.radius / 28));
         for (int i = 0; i < count; ++i) {
             uint32_t h = hash(static_cast<uint32_t>(i), static_cast<uint32_t>(island.at.x), seed);
             double a = 2 * M_PI * unit(h), r = (island.radius - 35) * std::sqrt(unit(h >> 8));

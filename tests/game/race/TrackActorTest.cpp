@@ -3,6 +3,8 @@
 
 #include "game/race/TrackActor.h"
 
+#include <box2d/box2d.h>
+
 #include <cmath>
 
 #include "engine/layout/ActionTimeline.h"
@@ -215,6 +217,33 @@ TEST_F(TrackActorTest, StrideRepeatsWhilePushingAndStopShowsFrameZero) {
     EXPECT_FALSE(actor->getTimeline()->isPlaying());
     EXPECT_EQ(actor->getTimeline()->getCurrentFrame(), 0);
     EXPECT_FLOAT_EQ(actor->getChildByName("nodeLegs")->getScaleX(), 1.0f);
+}
+
+// Skis pressed against a bank slide along it: a push into a straight wall at an angle keeps
+// its part along the wall (before, the sideways friction held a skier pushed into a bank at
+// 45 degrees to 10 units a second); a push straight into it leaves the skier standing.
+TEST_F(TrackActorTest, APushIntoABankSlidesAlongIt) {
+    struct Case {
+        float degrees;     // between the push and the bank, which runs along +x
+        float leastAlong;  // units a second along the bank after two seconds, at least
+        float mostAlong;   // and at most
+    };
+    for (const Case& c : {Case{20, 300, 1e9f}, Case{45, 212, 1e9f}, Case{70, 100, 1e9f}, Case{90, -1, 1}}) {
+        world_ = std::make_unique<b2World>(b2Vec2(0, 0));
+        b2BodyDef def;
+        b2EdgeShape bank;
+        bank.SetTwoSided(b2Vec2(-100, 7), b2Vec2(100, 7));  // y = 224 units, 64 above the skier
+        world()->CreateBody(&def)->CreateFixture(&bank, 0);
+        TrackActor* actor = makeActor();
+        const float a = c.degrees * kPi / 180;
+        actor->direction = engine::Vec2(std::cos(a), std::sin(a));
+        actor->pushAmount = 1;
+        frames(actor, 120);
+        const float along = actor->getBody()->GetLinearVelocity().x * 32;
+        EXPECT_GE(along, c.leastAlong) << c.degrees << " degrees";
+        EXPECT_LE(along, c.mostAlong) << c.degrees << " degrees";
+        EXPECT_LT(actor->getBody()->GetPosition().y * 32, 224 - 39) << "through the bank";
+    }
 }
 
 }  // namespace
