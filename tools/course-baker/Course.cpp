@@ -260,8 +260,11 @@ bool checkClearance(const Course& c, std::string* error) {
     return true;
 }
 
+// Where the view stops scrolling at the extent's edge, the skier moves off the middle towards
+// the screen's edge, where the race's controls lie (the endurance bar reaches 250 units in):
+// the trail keeps a tile off the shown part's edges, so the skier's bumper stays clear of them.
 bool checkOnGrid(const Course& c, std::string* error) {
-    const double kMargin = 120;
+    const double kMargin = kTile;
     const double w = c.gridWidth() - c.source.marginRight, h = c.gridHeight() - c.source.marginTop;
     for (size_t k = 0; k < c.samples.size(); ++k) {
         for (Vec e : {c.leftEdge[k], c.rightEdge[k]}) {
