@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/base/Ref.h"
@@ -24,8 +26,13 @@ namespace engine {
 namespace {
 
 // Reads and decodes an image file into RGBA pixels (the caller owns them). Any thread: it
-// touches no shared state. nullptr with the reason on failure.
+// touches no shared state. nullptr with the reason on failure. The header is read first: the
+// decoder allocates whatever size a file declares.
 SDL_Surface* decodeImage(const std::string& path, std::string* error) {
+    if (std::optional<std::string> refusal = imageRefusal(path)) {
+        *error = "the file " + *refusal;
+        return nullptr;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         *error = IMG_GetError();

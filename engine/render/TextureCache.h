@@ -4,6 +4,9 @@
 // so names without an extension work). The cache holds one reference to each texture it
 // keeps; sprites hold their own, so removing a texture from the cache never breaks a sprite.
 //
+// Before a file is decoded its header is read (engine/base/ImageHeader.h): a file that is not a
+// PNG or JPEG, or that declares more than kMaxImageSide pixels either way, is not decoded.
+//
 // Failures: a file that cannot be found or decoded gives nullptr and ONE log line naming it,
 // the first time it is asked for ("[EE] TextureCache: ..."); later requests for the same name
 // retry silently (a file that appears later is loaded), so a sprite asking every frame does

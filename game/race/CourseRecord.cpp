@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/GeometryText.h"
+#include "engine/base/ImageHeader.h"
 
 namespace game {
 
@@ -278,6 +280,24 @@ std::optional<CourseRecord> CourseRecord::read(const ValueMap& record, std::stri
         return std::nullopt;
     }
     return course;
+}
+
+std::optional<std::string> CourseRecord::findWrongTile() const {
+    const engine::FileUtils& files = engine::FileUtils::i();
+    for (int k = 0; k < columns * rows; ++k) {
+        const std::string name = tileFile(path, k);
+        const std::string full = files.fullPathForFilename(name);
+        if (full.empty()) continue;
+        std::string error;
+        const std::optional<engine::ImageSize> size = engine::readImageSize(full, &error);
+        const auto side = static_cast<uint32_t>(kTileSize);
+        if (!size) return "tile \"" + name + "\" " + error;
+        if (!(*size == engine::ImageSize{side, side}))
+            return "tile \"" + name + "\" declares " + std::to_string(size->width) + " x " +
+                   std::to_string(size->height) + " pixels, not " + std::to_string(side) + " x " +
+                   std::to_string(side);
+    }
+    return std::nullopt;
 }
 
 ValueMap CourseRecord::write() const {

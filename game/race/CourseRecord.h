@@ -37,7 +37,7 @@
 // before it is converted to an integer.
 //
 // Failure: read() gives no record and one line naming the key and what is wrong with it, for
-// the caller's "[EE]". Plain values, any thread.
+// the caller's "[EE]". Plain values, any thread (but findWrongTile).
 
 #include <optional>
 #include <string>
@@ -113,6 +113,12 @@ struct CourseRecord {
     static std::optional<CourseRecord> read(const engine::ValueMap& record, std::string* error);
     /// The map record of this course, in the text forms read() reads back to the same values.
     engine::ValueMap write() const;
+
+    /// The first tile whose file (found through FileUtils' search paths) declares another size
+    /// than kTileSize × kTileSize in its header, named with its size; nothing when every tile
+    /// found is the right size (a missing tile shows as missing, it is not refused here).
+    /// Main thread (FileUtils' search paths); reads the start of every tile file.
+    std::optional<std::string> findWrongTile() const;
 };
 
 }  // namespace game

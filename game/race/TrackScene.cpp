@@ -133,9 +133,14 @@ ScreenControls TrackScene::controls() const {
 bool TrackScene::readCourse() {
     std::string fault;
     std::optional<CourseRecord> course = CourseRecord::read(mapIn(track_), &fault);
-    if (!course) {
+    if (course) {
+        fault = course->findWrongTile().value_or("");
+    } else {
+        fault = "map record's " + fault;
+    }
+    if (!fault.empty()) {
         auto id = track_.find("id_server");
-        engine::log("[EE] The course of the track with server id \"%s\" is refused: its map record's %s",
+        engine::log("[EE] The course of the track with server id \"%s\" is refused: its %s",
                     id != track_.end() ? id->second.asString().c_str() : "", fault.c_str());
         NativeAlert::showWithCallback("Frostvale", kBrokenCourseText, "OK", "", "", 0, nullptr);
         return false;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/ImageHeader.h"
 #include "engine/base/MainQueue.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -64,13 +65,17 @@ TEST_F(TextureCacheTest, SharesOneTexturePerFileAndKnowsItsSizeHeadless) {
 
 TEST_F(TextureCacheTest, MissingOrCorruptImageLogsOneLineAndDrawsNothing) {
     ASSERT_TRUE(dir_.write("img/broken.png", "not a picture at all"));
+    writePng("img/wide.png", static_cast<int>(engine::kMaxImageSide) + 1, 2, kRed);  // valid, too wide
     struct Case {
         const char* file;
         const char* line;
     };
     const Case cases[] = {
         {"img/missing.png", "[EE] TextureCache: image file \"img/missing.png\" not found"},
-        {"img/broken.png", "[EE] TextureCache: cannot decode image file \"img/broken.png\""},
+        {"img/broken.png",
+         "[EE] TextureCache: cannot decode image file \"img/broken.png\": the file has no PNG"},
+        {"img/wide.png",
+         "[EE] TextureCache: cannot decode image file \"img/wide.png\": the file declares 2049 x 2"},
     };
     for (const Case& c : cases) {
         log().clear();

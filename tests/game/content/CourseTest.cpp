@@ -16,13 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/ImageHeader.h"
 #include "engine/base/Plist.h"
 #include "engine/render/TextureCache.h"
 #include "game/race/CourseRecord.h"
@@ -287,18 +286,6 @@ TEST(Course, TheStartLiesOnTheRouteShortlyBeforeTheLine) {
 // ---------------------------------------------------------------------------------------------
 // Tiles
 
-std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& bytes) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
-        bytes.compare(12, 4, "IHDR") != 0)
-        return std::nullopt;
-    auto be32 = [&](size_t at) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-    };
-    return std::make_pair(be32(16), be32(20));
-}
-
 TEST(Course, EveryTileIsA320PngAndTheyFitTheBudget) {
     size_t total = 0;
     for (const Course& c : courses()) {
@@ -310,10 +297,8 @@ TEST(Course, EveryTileIsA320PngAndTheyFitTheBudget) {
             auto bytes = engine::FileUtils::readFile(kRes + "/" + name);
             ASSERT_TRUE(bytes) << name << " is missing";
             total += bytes->size();
-            auto size = pngSize(*bytes);
-            ASSERT_TRUE(size) << name << " is not a PNG";
-            EXPECT_EQ(size->first, 320u) << name;
-            EXPECT_EQ(size->second, 320u) << name;
+            ASSERT_TRUE(bytes->compare(1, 3, "PNG") == 0) << name << " is not a PNG";
+            EXPECT_EQ(engine::imageSizeFromHeader(*bytes), (engine::ImageSize{320, 320})) << name;
         }
         EXPECT_FALSE(
             engine::FileUtils::isFileExist(kRes + "/" + prefix + "map_" + std::to_string(c.columns * c.rows)))

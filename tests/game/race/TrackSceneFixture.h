@@ -13,6 +13,8 @@
 //       v                          |
 //   (400, 400) --range--coins--> (1600, 400)
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,8 +64,12 @@ protected:
         namespace fs = std::filesystem;
         fs::create_directory_symlink(FROSTVALE_RES_DIR, root_.file("res"));
         fs::create_directories(root_.file("fixture/tiles"));
-        fs::copy_file(FROSTVALE_RES_DIR "/img/Track/finish_line.png", root_.file("fixture/tiles/map_0"),
-                      fs::copy_options::overwrite_existing);
+        // One tile of the course's tile size, linked as every other.
+        SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, 320, 320, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(tile);
+        SDL_FillRect(tile, nullptr, SDL_MapRGBA(tile->format, 230, 240, 250, 255));
+        ASSERT_EQ(IMG_SavePNG(tile, root_.file("fixture/tiles/map_0").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(tile);
         for (int k = 1; k < kCols * kRows; ++k) {
             fs::create_symlink(root_.file("fixture/tiles/map_0"),
                                root_.file("fixture/tiles/map_" + std::to_string(k)));

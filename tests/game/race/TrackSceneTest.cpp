@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,18 +86,39 @@ TEST_F(TrackSceneTest, ABrokenCourseIsRefusedAndThePlayerStaysWithAMessage) {
     gametest::RecordedAlerts alerts;
     NativeAlert::resetForTests();
     NativeAlert::setPresenter(&alerts);
-    engine::ValueMap track = trackRecord();
-    track["map"].asValueMap()["route"] = engine::Value(engine::ValueVector{point(400, 800)});
-    run_.log().clear();
-    EXPECT_EQ(TrackScene::create(false, track, -1), nullptr);
-    EXPECT_EQ(run_.log().count("[EE]"), 1);
-    EXPECT_EQ(
-        run_.log().count("[EE] The course of the track with server id \"7\" is refused: its map record's "
-                         "\"route\" needs at least two different points"),
-        1);
-    ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.shown[0].title, "Frostvale");
-    EXPECT_EQ(Navigator::i()->top(), below_);
+    // A record that breaks a rule, and a tile that declares another size than the course's.
+    engine::ValueMap oneRoutePoint = trackRecord();
+    oneRoutePoint["map"].asValueMap()["route"] = engine::Value(engine::ValueVector{point(400, 800)});
+    const std::string bigTile = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20", 24);
+    const struct {
+        engine::ValueMap track;
+        std::function<void()> prepare;
+        std::string line;
+    } cases[] = {
+        {oneRoutePoint, [] {},
+         "[EE] The course of the track with server id \"7\" is refused: its map record's \"route\" needs at "
+         "least "
+         "two different points"},
+        {trackRecord(),
+         [&] {
+             std::filesystem::remove(root_.file("fixture/tiles/map_3"));
+             ASSERT_TRUE(root_.write("fixture/tiles/map_3", bigTile));
+         },
+         "[EE] The course of the track with server id \"7\" is refused: its tile \"tiles/map_3\" declares "
+         "20000 x "
+         "20000 pixels, not 320 x 320"},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        alerts.shown.clear();
+        run_.log().clear();
+        EXPECT_EQ(TrackScene::create(false, c.track, -1), nullptr);
+        EXPECT_EQ(run_.log().count("[EE]"), 1);
+        EXPECT_EQ(run_.log().count(c.line), 1) << c.line;
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_EQ(alerts.shown[0].title, "Frostvale");
+        EXPECT_EQ(Navigator::i()->top(), below_);
+    }
     NativeAlert::resetForTests();
 }
 
