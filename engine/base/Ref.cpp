@@ -11,8 +11,14 @@ Ref::~Ref() = default;
 void Ref::release() {
     assert(refs_ > 0);
     if (--refs_ == 0) {
+        anchor_.reset();
         delete this;
     }
+}
+
+std::weak_ptr<const void> Ref::weakAnchor() const {
+    if (!anchor_) anchor_ = std::make_shared<char>(0);
+    return anchor_;
 }
 
 Ref* Ref::autorelease() {

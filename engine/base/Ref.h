@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -34,7 +35,14 @@ protected:
     virtual ~Ref();
 
 private:
+    template <class T>
+    friend class WeakRef;
+    // Made on the first WeakRef, dropped as the last reference goes (before the destructors
+    // run), so a WeakRef never sees an object that is being destroyed.
+    std::weak_ptr<const void> weakAnchor() const;
+
     int refs_ = 1;
+    mutable std::shared_ptr<const void> anchor_;
 };
 
 /// Holds the references handed over by autorelease() until drain() at the end of the frame.
@@ -90,6 +98,24 @@ public:
 
 private:
     T* p_ = nullptr;
+};
+
+/// A non-owning pointer that knows when its object is gone: get() gives the object while it
+/// lives and nullptr once its last reference was released. For callbacks that may come after
+/// their object (a server reply after its screen left). Main thread only, like the counts.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* p) : p_(p) {
+        if (p_) anchor_ = p_->weakAnchor();
+    }
+    T* get() const { return anchor_.expired() ? nullptr : p_; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    T* p_ = nullptr;
+    std::weak_ptr<const void> anchor_;
 };
 
 /// Creates a T with `new (std::nothrow)`, runs init(args...); on success marks it for automatic

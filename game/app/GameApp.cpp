@@ -11,6 +11,7 @@
 #include "game/app/Navigator.h"
 #include "game/input/Controls.h"
 #include "game/screens/main/MainScene.h"
+#include "game/server/RequestClient.h"
 #include "game/social/Analytics.h"
 #include "game/state/Music.h"
 #include "game/state/Settings.h"
@@ -63,6 +64,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Navigator::i()->setRootWithoutDirector(menu);
 
     Sound::i();
+    RequestClient::i();  // from now on a signed-in player's changes are pushed to the server
     followScreensWithMusic();
     Controls::i()->attach();
     Analytics::init();

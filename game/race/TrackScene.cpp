@@ -36,7 +36,7 @@
 #include "game/race/TrackWrongWay.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
-#include "game/server/GameService.h"
+#include "game/server/RequestClient.h"
 #include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootScene.h"
 #include "game/state/Game.h"
@@ -516,12 +516,15 @@ void TrackScene::resultStep(int reward) {
         loading->show(this);
         loading->setLocalZOrder(Overlay::kOverlayZ);
     }
-    engine::RefPtr<TrackScene> self(this);  // a reply after the scene left still finds it
-    engine::RefPtr<LoadingOvl> overlay(loading);
+    // A reply that comes after the race left touches nothing of it.
+    engine::WeakRef<TrackScene> self(this);
+    engine::WeakRef<LoadingOvl> overlay(loading);
     auto reply = [self, overlay, reward](const Error& error, int place,
                                          const std::vector<RatingsItem>& rows) {
-        if (overlay) overlay->hide();
-        self->showResult(error, place, rows, reward);
+        TrackScene* scene = self.get();
+        if (!scene) return;
+        if (LoadingOvl* shown = overlay.get()) shown->hide();
+        scene->showResult(error, place, rows, reward);
     };
     if (isTraining_ || User::i()->isGuest()) {
         reply(Error{}, 1, {});
@@ -540,7 +543,7 @@ void TrackScene::resultStep(int reward) {
     item.hits.assign(game.shootResults.begin(), game.shootResults.end());
     item.golds = reward;
     item.ghost = std::make_shared<const GhostPath>(GhostManager::i()->getRecording());
-    GameService::sendResults(item, reply);
+    RequestClient::i()->gameService().sendResults(item, reply);
 }
 
 void TrackScene::showResult(const Error& error, int place, const std::vector<RatingsItem>& rows, int reward) {

@@ -59,6 +59,17 @@ bool Settings::getBoolValue(const std::string& key, bool def) const {
     return it == values_.end() ? def : it->second.asBool();
 }
 
+std::string Settings::getStringValue(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    return it == values_.end() || it->second.getType() != engine::Value::Type::String ? def
+                                                                                      : it->second.asString();
+}
+
+double Settings::getDoubleValue(const std::string& key, double def) const {
+    auto it = values_.find(key);
+    return it == values_.end() || !it->second.isNumber() ? def : it->second.asDouble();
+}
+
 void Settings::save() {
     if (savesBlocked_) return;
     // The engine logs a failed write; the player is not told, and memory keeps the new value.

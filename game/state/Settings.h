@@ -1,11 +1,14 @@
 #pragma once
-// The player's switches: music, sound effects and tips, kept in "settings.plist" in the
-// engine's writable folder (a property-list dictionary of booleans):
+// The player's switches (music, sound effects and tips) and where the servers are, kept in
+// "settings.plist" in the engine's writable folder (a property-list dictionary):
 //
 //   key              default   read by
 //   "music_enabled"  true      the music (game/state/Music.h); the settings screen
 //   "sound_enabled"  true      isSoundEnabled(): every sound-effect operation; the settings screen
 //   "quest_enabled"  true      isQuestEnabled(): the tip before training and shooting practice
+//   "base_url_v1"    "http://127.0.0.1:8750/api/v1/"   the site's server (game/server/RequestBase.h)
+//   "base_url_v2"    "http://127.0.0.1:8750/v2/"       the game's API server
+//   "server_timeout_seconds"  60   connect and read time-out of every server request
 //
 // The file is read once, by the first i(), after the temporary files that interrupted saves of
 // earlier runs left beside it are removed; a missing file gives an empty dictionary, so every
@@ -39,6 +42,10 @@ public:
 
     /// The value under key converted to boolean (the value's own rules), or def when absent.
     bool getBoolValue(const std::string& key, bool def) const;
+    /// The string under key, or def when absent or of another kind.
+    std::string getStringValue(const std::string& key, const std::string& def) const;
+    /// The number under key, or def when absent or not a number.
+    double getDoubleValue(const std::string& key, double def) const;
     bool isSoundEnabled() const { return getBoolValue("sound_enabled", true); }
     bool isQuestEnabled() const { return getBoolValue("quest_enabled", true); }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
@@ -56,6 +57,16 @@ void Headless::runFrames(int n) {
 
 void Headless::runFor(double seconds) {
     runFrames(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9)));
+}
+
+bool Headless::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        runFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool Headless::settle(int maxFrames) {

@@ -19,6 +19,8 @@
 // clock still advances: time passes for a stopped application as it would on a device.
 // Main thread only; one Headless at a time.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +64,10 @@ public:
     void runFrames(int n);
     /// Runs whole frames until at least `seconds` have passed.
     void runFor(double seconds);
+    /// Runs frames (pausing a millisecond of real time after each, so that workers such as the
+    /// HTTP client can deliver) until done() holds; false when `timeout` of real time passed.
+    [[nodiscard]] bool runUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
     /// Runs frames until no scene change is waiting or in progress; false when one still is
     /// after maxFrames.
     [[nodiscard]] bool settle(int maxFrames = 600);

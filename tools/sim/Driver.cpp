@@ -33,9 +33,11 @@
 #include "game/app/Navigator.h"
 #include "game/input/Controls.h"
 #include "game/race/GhostManager.h"
+#include "game/server/RequestClient.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
+#include "game/state/ProfileSync.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
@@ -152,6 +154,8 @@ void Driver::resetGame() {
     game::Database::resetForTests();
     game::NativeAlert::resetForTests();
     engine::HttpClient::resetForTests();
+    game::RequestClient::resetForTests();
+    game::ProfileSync::install(nullptr);  // the next launch installs the server's pushes again
     engine::ui::Keyboard::i().hide();
 }
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "game/app/NativeAlert.h"
-#include "game/server/AuthService.h"
+#include "game/server/RequestClient.h"
 #include "game/state/User.h"
 
 namespace game {
@@ -97,7 +97,7 @@ void SettingsPane::logout() {
     NativeAlert::showWithCallback("Frostvale", kLogoutQuestion, "Нет", "Да", "", 0,
                                   [self](int, NativeAlert::ButtonType button) {
                                       if (button != NativeAlert::ButtonType::Positive) return;
-                                      AuthService::logout();
+                                      RequestClient::i()->authService().logout();
                                       User::i()->clear();
                                       self->showLogout(false);
                                   });

@@ -10,7 +10,7 @@
 // A click on a switch's button flips the switch (its setter) and then tells its callable the
 // new state. "logoutBtn" is shown and takes touches only for a signed-in player (the profile's
 // token is not empty); its click asks through the native alert whether to sign out, and a
-// confirmation sends the sign-out request (AuthService::logout), clears the profile
+// confirmation sends the sign-out request with the old token (AuthService::logout), clears the profile
 // (User::clear) and hides the button at once. Built by SettingsPaneReader (register it as
 // "SettingsPaneReader" before the layout is loaded). Main thread only.
 

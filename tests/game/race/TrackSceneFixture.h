@@ -26,6 +26,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/base/System.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -37,7 +38,8 @@
 #include "game/race/TrackActor.h"
 #include "game/race/TrackMap.h"
 #include "game/race/TrackScene.h"
-#include "game/server/GameService.h"
+#include "game/server/RequestBase.h"
+#include "game/server/RequestClient.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
 #include "game/state/Settings.h"
@@ -45,6 +47,7 @@
 #include "game/state/User.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
 namespace racetest {
@@ -78,6 +81,7 @@ protected:
         engine::FileUtils::i().setSearchPaths({"res", "fixture"});
         engine::FileUtils::i().setWritablePath(home_.path());
         resetGame();
+        game::RequestBase::setServerRoot(server_.baseUrl());
         engine::sys::setRandom([] { return 0u; });
         below_ = BelowRace::create();
         engine::Director::i().runWithScene(below_->createScene());
@@ -85,14 +89,17 @@ protected:
     }
 
     void TearDown() override {
-        game::GameService::setResultsSender(nullptr);
+        server_.releaseHeld();
         resetGame();
+        game::RequestBase::setServerRoot("");
         engine::sys::setRandom(nullptr);
         engine::MainQueue::i().drain();
         assets_.reset();
     }
 
     static void resetGame() {
+        engine::HttpClient::resetForTests();  // drops the replies still due
+        game::RequestClient::resetForTests();
         game::Navigator::resetForTests();
         game::GhostManager::resetForTests();
         game::Game::resetForTests();
@@ -211,6 +218,7 @@ protected:
         run_.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
     }
 
+    testsupport::LoopbackHttpServer server_;  // the game's servers
     testsupport::TempDir home_;
     testsupport::TempDir root_{false};
     testsupport::Headless run_;

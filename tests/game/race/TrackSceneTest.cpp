@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/HttpClient.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
@@ -21,7 +22,6 @@
 #include "game/screens/results/RestrainScene.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
-#include "game/server/GameService.h"
 #include "game/shoot/ShootScene.h"
 #include "game/state/User.h"
 #include "tests/game/app/RecordedAlerts.h"
@@ -324,8 +324,6 @@ TEST_F(TrackSceneTest, ATrainingRaceEndsWithPlaceOneNoRewardAndTheEnduranceCount
 }
 
 TEST_F(TrackSceneTest, AGuestsOrdinaryRaceCreditsTheRewardAndShowsPlaceOneWithoutAnUpload) {
-    int uploads = 0;
-    GameService::setResultsSender([&uploads](const ResultsItem&, GameService::ResultsReply) { ++uploads; });
     User::i()->setCoins(50);
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
@@ -334,7 +332,7 @@ TEST_F(TrackSceneTest, AGuestsOrdinaryRaceCreditsTheRewardAndShowsPlaceOneWithou
     EXPECT_EQ(User::i()->getCoins(), 50 + 12 + 4);
     run_.runFor(1.6 + ResultPane::kAnimDuration + 0.2);
     ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(server_.requestCount(), 0u);
     EXPECT_EQ(text("nodePane/txtPlaceVal"), "1");
     EXPECT_EQ(text("nodePane/txtCoinsVal"), "16");
     EXPECT_FALSE(result()->getPane()->getRatingButton()->isVisible());
@@ -345,27 +343,34 @@ TEST_F(TrackSceneTest, ASignedInPlayersResultIsUploadedAndItsPlaceCounts) {
     user.setToken("token-1");
     const float moral = 0.25f;
     user.setMoral(moral);
-    ResultsItem sent;
-    GameService::ResultsReply reply;
-    GameService::setResultsSender([&](const ResultsItem& item, GameService::ResultsReply r) {
-        sent = item;
-        reply = std::move(r);
+    testsupport::ScriptedReply reply =
+        testsupport::ScriptedReply::json(R"({"user_position":3,"results":[]})");
+    reply.hold = true;
+    server_.setHandler([&reply](const testsupport::RecordedRequest& request) {
+        return request.path == "/api/v1/results" ? reply : testsupport::ScriptedReply::json("{}");
     });
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
     finishRace({5, 5, 2});
     run_.runFor(1.6);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(sent.trackId, 7);
-    EXPECT_EQ(sent.competitionId, -1);
-    EXPECT_EQ(sent.hits, (std::vector<int>{5, 5, 2}));
-    EXPECT_EQ(sent.golds, 12);
-    EXPECT_EQ(sent.duration, Game::i()->getDuration());
-    ASSERT_NE(sent.ghost, nullptr);
-    EXPECT_FALSE(sent.ghost->empty());
+    auto upload = [this]() -> std::optional<testsupport::RecordedRequest> {
+        for (const auto& request : server_.requests())
+            if (request.path == "/api/v1/results") return request;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(run_.runUntil([&] { return upload().has_value(); }));
+    const std::string body = upload()->body;
+    EXPECT_EQ(body.find("competition_id"), std::string::npos) << body;
+    EXPECT_NE(body.find("&golds=12&minutes=0&miss_circle_1=0&miss_circle_2=0&miss_circle_3=3&miss_circle_4=5&"
+                        "miss_circle_5=5&seconds=0&token=token-1&track_id=7&user_id=-1"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("ghost_trajectory=%5B%7B%22angle%22"), std::string::npos)
+        << "the recorded ghost goes along";
+    run_.runFrames(30);
     EXPECT_EQ(result(), nullptr) << "the loading overlay waits for the reply";
-    reply(Error{}, 3, {});
-    ASSERT_NE(result(), nullptr);
+    server_.releaseHeld();
+    ASSERT_TRUE(run_.runUntil([&] { return result() != nullptr; }));
     EXPECT_EQ(text("nodePane/txtPlaceVal"), "3");
     EXPECT_TRUE(result()->getPane()->getRatingButton()->isVisible());
     EXPECT_FLOAT_EQ(user.getMoral(), moral + 0.25f);
@@ -373,18 +378,44 @@ TEST_F(TrackSceneTest, ASignedInPlayersResultIsUploadedAndItsPlaceCounts) {
 
 TEST_F(TrackSceneTest, AFailedUploadLeavesTheRace) {
     User::i()->setToken("token-1");
-    GameService::setResultsSender([](const ResultsItem&, GameService::ResultsReply r) {
-        Error failed;
-        failed.code = Error::Failed;
-        r(failed, 0, {});
+    server_.setDefaultReply(testsupport::ScriptedReply::withStatus(500));
+    ASSERT_NE(openRace(), nullptr);
+    waitForGo();
+    finishRace();
+    run_.runFor(1.6);
+    ASSERT_TRUE(run_.runUntil([this] { return Navigator::i()->top() == below_; }));
+    ASSERT_TRUE(run_.settle());
+    EXPECT_EQ(Game::i()->state, Game::Finish);
+    EXPECT_TRUE(run_.log().contains("[II] MessageBox Frostvale: HTTP status 500"));
+}
+
+TEST_F(TrackSceneTest, AnUploadAnsweredAfterTheRaceLeftTouchesNothing) {
+    User& user = *User::i();
+    user.setToken("token-1");
+    testsupport::ScriptedReply reply = testsupport::ScriptedReply::json(R"({"user_position":2})");
+    reply.hold = true;
+    server_.setHandler([&reply](const testsupport::RecordedRequest& request) {
+        return request.path == "/api/v1/results" ? reply : testsupport::ScriptedReply::json("{}");
     });
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
     finishRace();
     run_.runFor(1.6);
+    ASSERT_TRUE(server_.waitForInFlight(1));
+    const int xp = user.getXp();
+    const float moral = user.getMoral();
+    Navigator::i()->pop(Navigator::Animation::None);
+    race_ = nullptr;
     ASSERT_TRUE(run_.settle());
+    run_.runFrames(2);  // the race is released
+    const size_t answered = server_.requestCount();
+    server_.releaseHeld();
+    ASSERT_TRUE(run_.runUntil([] { return engine::HttpClient::i().pendingCount() == 0; }));
+    run_.runFrames(2);
     EXPECT_EQ(Navigator::i()->top(), below_);
-    EXPECT_EQ(Game::i()->state, Game::Finish);
+    EXPECT_EQ(user.getXp(), xp) << "no place was credited by a race that is gone";
+    EXPECT_EQ(user.getMoral(), moral);
+    EXPECT_EQ(server_.requestCount(), answered);
 }
 
 TEST_F(TrackSceneTest, TheResultsRestartStartsAFreshCountdownAndQuitLeavesTheRaceFinished) {
@@ -421,11 +452,12 @@ TEST_F(TrackSceneTest, TheRaceEmptiesTheTextureAndSpriteFrameCachesWhenItGoes) {
 
 TEST_F(TrackSceneTest, ComingBackOverTheResultDoesNotStartARace) {
     User::i()->setToken("token-1");
+    server_.setDefaultReply(testsupport::ScriptedReply::json(R"({"user_position":1})"));
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
     finishRace();
     run_.runFor(1.6);
-    ASSERT_NE(result(), nullptr);
+    ASSERT_TRUE(run_.runUntil([this] { return result() != nullptr; }));
     tap("nodePane/butRating");  // the overlay stays
     ASSERT_NE(result(), nullptr);
     // A screen over the race and back (the rating table's way).

@@ -9,18 +9,20 @@
 
 #include "engine/base/Plist.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/screens/settings/SettingsPane.h"
-#include "game/server/AuthService.h"
+#include "game/server/RequestClient.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 #include "tests/game/app/RecordedAlerts.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
 using namespace game;
@@ -37,7 +39,7 @@ protected:
         engine::LayoutLoader::i().purgeCache();
         NativeAlert::resetForTests();
         NativeAlert::setPresenter(&alerts_);
-        AuthService::setRequestSink([this](const AuthService::Request& r) { sent_.push_back(r); });
+        RequestBase::setServerRoot(server_.baseUrl());
         Navigator::resetForTests();
         Settings::resetForTests();
         User::resetForTests();
@@ -46,7 +48,9 @@ protected:
     void TearDown() override {
         Navigator::resetForTests();
         engine::Director::resetForTests();
-        AuthService::setRequestSink(nullptr);
+        engine::HttpClient::resetForTests();
+        RequestClient::resetForTests();
+        RequestBase::setServerRoot("");
         NativeAlert::resetForTests();
         Sound::resetForTests();
         User::resetForTests();
@@ -78,7 +82,7 @@ protected:
     std::optional<testsupport::AssetRootScope> root_;
     testsupport::Headless run_;
     gametest::RecordedAlerts alerts_;
-    std::vector<AuthService::Request> sent_;
+    testsupport::LoopbackHttpServer server_;
     SceneController* menu_ = nullptr;
     SettingsScene* screen_ = nullptr;
 };
@@ -156,15 +160,15 @@ TEST_F(SettingsSceneTest, ConfirmedSignOutSendsTheOldTokenClearsTheProfileAndHid
     EXPECT_EQ(asked.third, "");
 
     NativeAlert::alertDidDismiss("alert-1", NativeAlert::kDialogNegative);  // "Нет"
-    EXPECT_TRUE(sent_.empty());
+    run_.runFrames(2);
+    EXPECT_EQ(server_.requestCount(), 0u);
     EXPECT_EQ(User::i()->getToken(), "secret-token");
     EXPECT_TRUE(shown("logoutBtn"));
 
     ASSERT_TRUE(run_.tapNode("logoutBtn"));
     NativeAlert::alertDidDismiss("alert-2", NativeAlert::kDialogPositive);  // "Да"
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0].path, "users/logout");
-    EXPECT_EQ(sent_[0].params, (std::map<std::string, std::string>{{"token", "secret-token"}}));
+    ASSERT_TRUE(server_.waitForRequests(1));
+    EXPECT_EQ(server_.requests()[0].target, "/api/v1/users/logout?token=secret-token") << "the old token";
     EXPECT_EQ(User::i()->getToken(), "");
     EXPECT_EQ(User::i()->getCoins(), 0);
     EXPECT_FALSE(shown("logoutBtn"));  // at once, on the same screen

@@ -1,0 +1,197 @@
+#include "game/server/RequestBase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/MessageBox.h"
+#include "game/server/JsonText.h"
+#include "game/state/Settings.h"
+#include "rapidjson/document.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kIncorrectFormat = "Incorrect date format";
+constexpr const char* kBoxTitle = "Frostvale";
+// A logged reply body is cut here: a ghost would fill screens of log for nothing.
+constexpr size_t kLoggedBodyBytes = 2000;
+
+// The server root given for this run (--server), or empty: then the settings decide.
+std::string& runServerRoot() {
+    static std::string root;  // main thread only
+    return root;
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+std::string formEncode(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool isCredential(const std::string& key) {
+    return key == "password" || key == "repeat_password" || key == "fb_token" || key == "token";
+}
+
+std::string joinParams(const RequestBase::Params& params, bool redact) {
+    std::string query;
+    for (const auto& [key, value] : params) {
+        if (!query.empty()) query += '&';
+        query += formEncode(key);
+        query += '=';
+        query += redact && isCredential(key) ? std::string("***") : formEncode(value);
+    }
+    return query;
+}
+
+std::chrono::milliseconds timeout() {
+    double seconds =
+        Settings::i()->getDoubleValue(RequestBase::kTimeoutKey, RequestBase::kDefaultTimeoutSeconds);
+    if (!(seconds > 0) || seconds > 3600) seconds = RequestBase::kDefaultTimeoutSeconds;
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+}
+
+void logBody(const std::string& body) {
+    if (body.size() <= kLoggedBodyBytes) {
+        engine::log("[II] Response: %s", body.c_str());
+    } else {
+        engine::log("[II] Response: %s... (%zu bytes)", body.substr(0, kLoggedBodyBytes).c_str(),
+                    body.size());
+    }
+}
+
+void failTransfer(const engine::HttpResponse& response, Error& error) {
+    error.code = Error::Failed;
+    error.httpCode = response.statusCode;
+    error.text = response.errorText;
+    if (response.statusCode == 401) {
+        error.code = Error::Refused;
+        error.description = "Invalid username and / or password";
+    } else if (response.statusCode == 502) {
+        error.description = "Server not found";
+    } else {
+        error.description = "Connection error";
+    }
+}
+
+}  // namespace
+
+std::string RequestBase::baseUrl(const char* base) {
+    const bool v2 = std::string(base) == kURLBaseV2;
+    if (!runServerRoot().empty()) return runServerRoot() + (v2 ? "/v2/" : "/api/v1/");
+    return Settings::i()->getStringValue(base, v2 ? kDefaultURLBaseV2 : kDefaultURLBaseV1);
+}
+
+void RequestBase::setServerRoot(const std::string& root) {
+    std::string trimmed = root;
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    runServerRoot() = trimmed;
+}
+
+std::string RequestBase::encodeParams(const Params& params) {
+    return joinParams(params, false);
+}
+
+std::string RequestBase::redactedParams(const Params& params) {
+    return joinParams(params, true);
+}
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name the callers know
+void RequestBase::GETRequest(const char* base, const std::string& path, const Params& params,
+                             Callback callback, Options options) {
+    Request(Method::Get, base, path, params, std::move(callback), options);
+}
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name the callers know
+void RequestBase::POSTRequest(const char* base, const std::string& path, const Params& params,
+                              Callback callback, Options options) {
+    Request(Method::Post, base, path, params, std::move(callback), options);
+}
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name the callers know
+void RequestBase::Request(Method method, const char* base, const std::string& path, const Params& params,
+                          Callback callback, Options options) {
+    engine::HttpRequest request;
+    request.url = baseUrl(base) + path;
+    std::string logged = request.url;
+    if (method == Method::Get) {
+        request.method = engine::HttpMethod::Get;
+        request.url += "?" + encodeParams(params);
+        logged += "?" + redactedParams(params);
+    } else {
+        request.method = engine::HttpMethod::Post;
+        request.body = encodeParams(params);
+        request.contentType = "application/x-www-form-urlencoded";
+    }
+    sendRequest(std::move(request), logged, std::move(callback), options);
+}
+
+void RequestBase::sendRequest(engine::HttpRequest request, const std::string& loggedUrl, Callback callback,
+                              Options options) {
+    engine::log("[II] Request: %s", loggedUrl.c_str());
+    request.connectTimeout = timeout();
+    request.readTimeout = request.connectTimeout;
+    request.maxBodyBytes = kMaxReplyBytes;
+    // The HTTP client runs this at most once, on the main thread, and drops it only when it is
+    // destroyed itself (the process's client never is).
+    (void)engine::HttpClient::i().send(
+        std::move(request), [callback = std::move(callback), options](const engine::HttpResponse& response) {
+            rapidjson::Document document;
+            Error error;
+            parseResponse(response, document, error, options.quietReply);
+            if (!options.silent && error.code != Error::Success) {
+                engine::log("[EE] Error of ErrorHandler: %s", error.text.c_str());
+                engine::MessageBox::show(kBoxTitle, error.text);
+            }
+            if (callback) callback(error, document);
+        });
+}
+
+void RequestBase::parseResponse(const engine::HttpResponse& response, rapidjson::Document& document,
+                                Error& error, bool quietReply) {
+    document.SetNull();
+    error = Error{};
+    if (!response.succeeded) {
+        failTransfer(response, error);
+        return;
+    }
+    if (quietReply) {
+        engine::log("[II] Response: (not logged: holds a token)");
+    } else {
+        logBody(response.body);
+    }
+    if (!parseJsonText(response.body, document, "Server reply") || !document.IsObject()) {
+        if (!document.IsNull() && !document.IsObject())
+            engine::logLine("[EE] Server reply format error: not an object.");
+        document.SetNull();
+        error.code = Error::Failed;
+        error.text = error.description = kIncorrectFormat;
+        return;
+    }
+    auto message = document.FindMember("message");
+    if (message != document.MemberEnd() && message->value.IsString()) {
+        error.code = Error::Refused;
+        error.text = error.description = message->value.GetString();
+    }
+}
+
+}  // namespace game
