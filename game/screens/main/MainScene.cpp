@@ -6,13 +6,18 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/screens/character/CharacterScene.h"
 #include "game/screens/main/MainAvatar.h"
 #include "game/screens/main/TrainingRace.h"
 #include "game/screens/settings/SettingsScene.h"
 #include "game/screens/settings/TipScene.h"
+#include "game/screens/store/StoreCharScene.h"
+#include "game/screens/tracksel/TrackselScene.h"
 #include "game/shoot/ShootScene.h"
+#include "game/state/Database.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
@@ -24,6 +29,24 @@ namespace {
 
 engine::ui::Button* buttonIn(engine::Node* parent, const char* name) {
     return parent ? dynamic_cast<engine::ui::Button*>(parent->getChildByName(name)) : nullptr;
+}
+
+void pushScreen(SceneController* screen) {
+    if (screen) Navigator::i()->push(screen, Navigator::Animation::CrossFade);
+}
+
+/// A button behind the sign-in gate: the click sound, then the action for a signed-in player;
+/// a guest goes through the sign-in screen, and leaving it runs the action too.
+void bindGated(engine::ui::Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->addClickEventListener([action = std::move(action)](engine::Ref*) {
+        Sound::i()->playFx(Sound::FxButton);
+        if (GameApp* app = GameApp::get()) app->checkAuthAndExecute(action, action);
+    });
+}
+
+void openCharacterScreen() {
+    pushScreen(CharacterScene::create(User::i()->getCharId()));
 }
 
 }  // namespace
@@ -53,6 +76,20 @@ bool MainScene::init() {
 void MainScene::bindButtons(engine::Node* root, engine::Node* center, engine::Node* bottom) {
     // The coin counter looks like a button but does nothing, not even the click sound.
     if (auto* coins = buttonIn(root, "butCoins")) coins->addClickEventListener(nullptr);
+    // The catalogue is looked up at the click, so that its two format errors are logged then;
+    // the track selection keeps the Database's own list.
+    if (auto* single = buttonIn(center, "butSingleGame")) {
+        single->addClickEventListener([](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            const engine::ValueVector* tracks = Database::i()->trackList();
+            if (!tracks) return;
+            auto open = [tracks] { pushScreen(TrackselScene::create(*tracks)); };
+            if (GameApp* app = GameApp::get()) app->checkAuthAndExecute(open, open);
+        });
+    }
+    bindGated(buttonIn(center, "butCharBig"), openCharacterScreen);
+    bindGated(buttonIn(bottom, "butCharacter"), openCharacterScreen);
+    bindGated(buttonIn(bottom, "butStore"), [] { pushScreen(StoreCharScene::create()); });
     if (auto* settings = buttonIn(bottom, "butSettings")) {
         settings->addClickEventListener([](engine::Ref*) {
             Sound::i()->playFx(Sound::FxButton);

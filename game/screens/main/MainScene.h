@@ -2,6 +2,12 @@
 // The main menu: the hub screen at the bottom of the screen stack. It shows the player's coins,
 // level, experience bar and current character, refreshed every time it becomes the running
 // screen, and leads to every mode of the game.
+//
+// Behind the sign-in gate (GameApp::checkAuthAndExecute, with the same action for a guest who
+// leaves the sign-in screen): "butSingleGame" (the track selection with the catalogue's list;
+// a catalogue without a list logs its format error at the click and opens nothing),
+// "butCharBig" and "butCharacter" (the character screen for the current character) and
+// "butStore" (the character store). Each plays the click first.
 
 #include "game/app/SceneController.h"
 
