@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build run test ci bench clean
+.PHONY: all bootstrap configure build server run test ci bench clean
 
 all: build
 
@@ -15,6 +15,10 @@ configure: bootstrap
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The game's server alone (docs/server.md).
+server: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target frostvale-server
 
 # What a player needs: the game, its content and the desktop program; tests, tools and
 # benchmarks are built by `make test` (or `make build`).

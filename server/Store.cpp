@@ -1,0 +1,245 @@
+#include "server/Store.h"
+
+#include <climits>
+#include <map>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+// Points for a place on a track's board: 10 for the last place, 10 more for each player behind.
+const char* const kRankedTracks =
+    "WITH ranked AS (SELECT user_id, ROW_NUMBER() OVER (PARTITION BY board ORDER BY score, result_id) AS "
+    "place,"
+    " COUNT(*) OVER (PARTITION BY board) AS n FROM bests WHERE board LIKE 'track:%')"
+    " SELECT u.id, u.first_name, SUM(10 * (n - place + 1)) AS rating FROM ranked"
+    " JOIN users u ON u.id = ranked.user_id";
+
+void writeString(JsonWriter& w, const std::string& s) {
+    w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
+}  // namespace
+
+std::string lowered(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string trackBoard(int64_t trackId) {
+    return "track:" + std::to_string(trackId);
+}
+std::string competitionBoard(int64_t competitionId) {
+    return "competition:" + std::to_string(competitionId);
+}
+
+std::string storeRun(Tx& tx, int64_t userId, const UploadedRun& run, int64_t now) {
+    const bool counted = run.verdict == "ok";
+    SqlParams params = {userId, int64_t{run.trackId}};
+    params.emplace_back(run.competitionId ? SqlValue(run.competitionId) : SqlValue());
+    params.emplace_back(int64_t{run.raceSeconds});
+    for (int m : run.misses) params.emplace_back(int64_t{m});
+    params.emplace_back(int64_t{run.golds});
+    params.emplace_back(run.ghost.empty() ? SqlValue() : SqlValue(run.ghost));
+    params.emplace_back(run.verdict);
+    params.emplace_back(int64_t{counted});
+    params.emplace_back(now);
+    const auto row = tx.one(
+        "INSERT INTO results (user_id, track_id, competition_id, race_seconds, miss_1, miss_2, miss_3, "
+        "miss_4,"
+        " miss_5, golds, ghost, verdict, counted, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)"
+        " RETURNING id",
+        params);
+    const int64_t resultId = row->integer(0);
+    std::vector<std::string> boards = {trackBoard(run.trackId)};
+    if (run.competitionId) boards.push_back(competitionBoard(run.competitionId));
+    if (counted) {
+        // The race time already holds 12 s for each missed shot: it is the score as it stands.
+        for (const std::string& board : boards)
+            tx.exec(
+                "INSERT INTO bests (board, user_id, score, result_id) VALUES (?, ?, ?, ?)"
+                " ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, result_id = "
+                "excluded.result_id"
+                " WHERE excluded.score < bests.score",
+                {board, userId, int64_t{run.raceSeconds}, resultId});
+    }
+    return boards.back();
+}
+
+int64_t placeOn(Tx& tx, const std::string& board, int64_t userId) {
+    const auto mine =
+        tx.one("SELECT score, result_id FROM bests WHERE board = ? AND user_id = ?", {board, userId});
+    if (!mine) return tx.one("SELECT COUNT(*) FROM bests WHERE board = ?", {board})->integer(0) + 1;
+    const int64_t score = mine->integer(0);
+    return tx.one(
+                 "SELECT COUNT(*) FROM bests WHERE board = ? AND (score < ? OR (score = ? AND result_id < "
+                 "?))",
+                 {board, score, score, mine->integer(1)})
+               ->integer(0) +
+           1;
+}
+
+void writeBoard(JsonWriter& w, Tx& tx, const std::string& board, int rows) {
+    const SqlResult table = tx.exec(
+        "SELECT u.id, u.first_name, r.race_seconds, r.miss_1, r.miss_2, r.miss_3, r.miss_4, r.miss_5"
+        " FROM bests b JOIN results r ON r.id = b.result_id JOIN users u ON u.id = b.user_id"
+        " WHERE b.board = ? ORDER BY b.score, b.result_id LIMIT ?",
+        {board, int64_t{rows}});
+    std::map<int64_t, int64_t> rating;
+    if (!table.rows.empty()) {
+        std::string in;
+        SqlParams ids;
+        for (const SqlRow& row : table.rows) {
+            in += in.empty() ? "?" : ", ?";
+            ids.emplace_back(row.integer(0));
+        }
+        for (const SqlRow& r :
+             tx.exec(std::string(kRankedTracks) + " WHERE u.id IN (" + in + ") GROUP BY u.id, u.first_name",
+                     ids)
+                 .rows)
+            rating[r.integer(0)] = r.integer(2);
+    }
+    w.StartArray();
+    for (const SqlRow& row : table.rows) {
+        w.StartObject();
+        w.Key("user");
+        w.StartObject();
+        w.Key("id");
+        w.Int64(row.integer(0));
+        w.Key("first_name");
+        writeString(w, row.text(1));
+        w.Key("rating");
+        w.Int64(rating[row.integer(0)]);
+        w.EndObject();
+        w.Key("minutes");
+        w.Int64(row.integer(2) / 60);
+        w.Key("seconds");
+        w.Int64(row.integer(2) % 60);
+        for (size_t stage = 0; stage < 5; ++stage) {
+            const std::string key = "miss_circle_" + std::to_string(stage + 1);
+            w.Key(key.c_str());
+            w.Int64(row.integer(3 + stage));
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+std::string bestGhost(Tx& tx, const std::string& board) {
+    const auto row = tx.one(
+        "SELECT r.ghost FROM bests b JOIN results r ON r.id = b.result_id"
+        " WHERE b.board = ? AND r.ghost IS NOT NULL ORDER BY b.score, b.result_id LIMIT 1",
+        {board});
+    return row ? row->text(0) : std::string();
+}
+
+std::vector<RatingRow> topRatings(Tx& tx, int rows) {
+    std::vector<RatingRow> out;
+    for (const SqlRow& r : tx.exec(std::string(kRankedTracks) +
+                                       " GROUP BY u.id, u.first_name ORDER BY rating DESC, u.id LIMIT ?",
+                                   {int64_t{rows}})
+                               .rows)
+        out.push_back({r.integer(0), r.text(1), r.integer(2)});
+    return out;
+}
+
+int64_t changeCoins(Tx& tx, int64_t userId, int64_t delta, const std::string& reason, int64_t now) {
+    if (delta == 0) return tx.one("SELECT coins FROM users WHERE id = ?", {userId})->integer(0);
+    // One statement reads and changes the balance under the row's lock, on either database.
+    const auto row = tx.one(
+        "UPDATE users SET coins = coins + ? WHERE id = ? AND coins + ? >= 0 AND coins + ? <= ? RETURNING "
+        "coins",
+        {delta, userId, delta, delta, int64_t{INT_MAX}});
+    if (!row) throw Refused(200, delta < 0 ? "Insufficient funds" : "Too many coins");
+    const int64_t balance = row->integer(0);
+    tx.exec("INSERT INTO coin_ledger (user_id, delta, balance, reason, created_at) VALUES (?, ?, ?, ?, ?)",
+            {userId, delta, balance, reason, now});
+    return balance;
+}
+
+void writeCompetition(JsonWriter& w, Tx& tx, int64_t competitionId) {
+    const auto c =
+        tx.one("SELECT id, track_id, name, price, date_start, date_end FROM competitions WHERE id = ?",
+               {competitionId});
+    if (!c) throw DbError("no competition " + std::to_string(competitionId));
+    w.StartObject();
+    w.Key("id");
+    w.Int64(c->integer(0));
+    w.Key("track");
+    w.StartObject();
+    w.Key("id");
+    w.Int64(c->integer(1));
+    w.EndObject();
+    w.Key("name");
+    writeString(w, c->text(2));
+    w.Key("price");
+    w.Int64(c->integer(3));
+    w.Key("date_start");
+    w.Int64(c->integer(4));
+    w.Key("date_end");
+    w.Int64(c->integer(5));
+    w.Key("prizes");
+    w.StartArray();
+    for (const SqlRow& p :
+         tx.exec("SELECT id, position, name, description, type_id, type_name, value FROM prizes"
+                 " WHERE competition_id = ? ORDER BY position, id",
+                 {competitionId})
+             .rows) {
+        w.StartObject();
+        w.Key("id");
+        w.Int64(p.integer(0));
+        w.Key("position");
+        w.Int64(p.integer(1));
+        w.Key("prize");
+        w.StartObject();
+        w.Key("name");
+        writeString(w, p.text(2));
+        w.Key("desc");
+        writeString(w, p.text(3));
+        w.Key("type");
+        w.StartObject();
+        w.Key("id");
+        w.Int64(p.integer(4));
+        w.Key("name");
+        writeString(w, p.text(5));
+        w.EndObject();
+        w.Key("value");
+        w.Int64(p.integer(6));
+        w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+bool closeIfEnded(Tx& tx, int64_t competitionId, int64_t now) {
+    // Of two instances closing at once, the second waits for the first's row lock, then finds
+    // the competition closed and changes nothing.
+    if (tx.exec("UPDATE competitions SET closed = 1 WHERE id = ? AND closed = 0 AND date_end <= ?",
+                {competitionId, now})
+            .changes != 1)
+        return false;
+    const std::string board = competitionBoard(competitionId);
+    for (const SqlRow& p :
+         tx.exec("SELECT id, position FROM prizes WHERE competition_id = ? ORDER BY position, id",
+                 {competitionId})
+             .rows) {
+        const int64_t place = p.integer(1);
+        if (place < 1) continue;
+        const auto winner =
+            tx.one("SELECT user_id FROM bests WHERE board = ? ORDER BY score, result_id LIMIT 1 OFFSET ?",
+                   {board, place - 1});
+        if (!winner) continue;
+        tx.exec(
+            "INSERT INTO prize_awards (prize_id, competition_id, user_id, place, awarded_at) VALUES (?, ?, "
+            "?, ?, ?)"
+            " ON CONFLICT (prize_id) DO NOTHING",
+            {p.integer(0), competitionId, winner->integer(0), place, now});
+    }
+    return true;
+}
+
+}  // namespace server
