@@ -215,6 +215,15 @@ void writeDefs(Svg& svg, const Course& c, const std::map<std::string, Art>& art)
             << svg.path(c.rightEdge, true) << "\"/></clipPath>\n</defs>\n";
 }
 
+// The trail's colours. The groomed trail is packed snow in the shade, clearly darker and
+// bluer than the loose snow beside it, so that the way reads at a glance from above; the banks
+// are white crests with a shadowed foot where they meet the trail, the line the skier meets.
+constexpr const char* kTrailFill = "#C3D5E5";
+constexpr const char* kCorduroy = "#AFC5D9";
+constexpr const char* kGroove = "#95AEC6";
+constexpr const char* kBankShade = "#D9E7F1";
+constexpr const char* kBankFoot = "#7F9AB3";
+
 void writeTrail(Svg& svg, const Course& c) {
     std::vector<Vec> centre;
     double widest = 0;
@@ -226,19 +235,19 @@ void writeTrail(Svg& svg, const Course& c) {
             << "\" fill=\"url(#snow)\"/>\n";
     // Snow banks: a shaded lip outside each edge with a lit crest.
     for (const auto* edge : {&c.leftEdge, &c.rightEdge}) {
-        svg.out << "<path d=\"" << svg.path(*edge, true)
-                << "\" fill=\"none\" stroke=\"#D9E7F1\" stroke-width=\"52\" stroke-linejoin=\"round\"/>\n";
+        svg.out << "<path d=\"" << svg.path(*edge, true) << "\" fill=\"none\" stroke=\"" << kBankShade
+                << "\" stroke-width=\"52\" stroke-linejoin=\"round\"/>\n";
     }
     for (double side : {-1.0, 1.0}) {
         svg.out << "<path d=\"" << svg.path(offsetLine(c, 0, c.samples.size(), side, 12), true)
                 << "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"9\" stroke-linejoin=\"round\"/>\n";
     }
-    svg.out << "<path fill-rule=\"evenodd\" fill=\"#EAF2F8\" d=\"" << svg.path(c.leftEdge, true)
+    svg.out << "<path fill-rule=\"evenodd\" fill=\"" << kTrailFill << "\" d=\"" << svg.path(c.leftEdge, true)
             << svg.path(c.rightEdge, true) << "\"/>\n";
     // Corduroy: short strokes across the trail, all along it.
     svg.out << "<path clip-path=\"url(#trail)\" d=\"" << svg.path(centre, true)
-            << "\" fill=\"none\" stroke=\"#DCE8F1\""
-            << " stroke-width=\"" << widest + 40 << "\" stroke-dasharray=\"2 4\"/>\n";
+            << "\" fill=\"none\" stroke=\"" << kCorduroy << "\" stroke-width=\"" << widest + 40
+            << "\" stroke-dasharray=\"3 5\"/>\n";
     // Classic tracks near both edges, where the trail is wide enough for them.
     const size_t n = c.samples.size();
     for (double side : {-1.0, 1.0}) {
@@ -247,10 +256,10 @@ void writeTrail(Svg& svg, const Course& c) {
             auto flush = [&] {
                 if (run.size() > 4) {
                     std::string d = svg.path(run, false);
-                    svg.out << "<path d=\"" << d
-                            << "\" fill=\"none\" stroke=\"#C3D5E4\" stroke-width=\"7\"/>\n"
+                    svg.out << "<path d=\"" << d << "\" fill=\"none\" stroke=\"" << kGroove
+                            << "\" stroke-width=\"7\"/>\n"
                             << "<path d=\"" << d
-                            << "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-opacity=\"0.7\""
+                            << "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-opacity=\"0.6\""
                             << " stroke-width=\"2\"/>\n";
                 }
                 run.clear();
@@ -266,22 +275,83 @@ void writeTrail(Svg& svg, const Course& c) {
             flush();
         }
     }
-    for (const auto* edge : {&c.leftEdge, &c.rightEdge}) {
-        svg.out << "<path d=\"" << svg.path(*edge, true)
-                << "\" fill=\"none\" stroke=\"#D5E3EE\" stroke-width=\"4\"/>\n";
+    // The bank's foot: a shadow along each edge, on the trail's side.
+    for (double side : {-1.0, 1.0}) {
+        svg.out << "<path d=\"" << svg.path(offsetLine(c, 0, c.samples.size(), side, -5), true)
+                << "\" fill=\"none\" stroke=\"#102A43\" stroke-opacity=\"0.18\" stroke-width=\"10\""
+                << " stroke-linejoin=\"round\"/>\n";
     }
-    // Islands: a snow bank with a lit crest, trees on it (drawn with the wood).
+    for (const auto* edge : {&c.leftEdge, &c.rightEdge}) {
+        svg.out << "<path d=\"" << svg.path(*edge, true) << "\" fill=\"none\" stroke=\"" << kBankFoot
+                << "\" stroke-width=\"3\"/>\n";
+    }
+    // Islands: a snow bank with a lit crest and a shadowed foot, trees on it (drawn with the
+    // wood).
     for (const Island& island : c.islands) {
         std::string d = svg.path(island.outline, true);
-        svg.out << "<path d=\"" << d << "\" fill=\"#D9E7F1\" stroke=\"#D9E7F1\" stroke-width=\"52\""
-                << " stroke-linejoin=\"round\"/>\n<path d=\"" << d << "\" fill=\"#F3F8FC\" stroke=\"#FFFFFF\""
-                << " stroke-width=\"9\" stroke-linejoin=\"round\"/>\n<path d=\"" << d
-                << "\" fill=\"none\" stroke=\"#D5E3EE\" stroke-width=\"4\"/>\n";
+        svg.out << "<path d=\"" << d << "\" fill=\"" << kBankShade
+                << "\" stroke=\"#102A43\" stroke-opacity=\"0.18\""
+                << " stroke-width=\"20\" stroke-linejoin=\"round\"/>\n<path d=\"" << d << "\" fill=\""
+                << kBankShade << "\" stroke=\"" << kBankShade
+                << "\" stroke-width=\"30\" stroke-linejoin=\"round\"/>\n<path d=\"" << d
+                << "\" fill=\"#F3F8FC\" stroke=\"#FFFFFF\" stroke-width=\"9\" stroke-linejoin=\"round\"/>\n";
     }
     // The start/finish line: a checked band across the trail.
     svg.out << "<rect x=\"" << c.finishCentre.x - c.finishWidth / 2 + 40 << "\" y=\""
             << svg.Y(c.finishCentre) - 12 << "\" width=\"" << c.finishWidth - 80
             << "\" height=\"24\" fill=\"url(#checks)\"/>\n";
+}
+
+// The signed angle (radians, left positive) the trail turns through from sample a to sample b.
+double turnBetween(const Course& c, size_t a, size_t b) {
+    const Vec ta = c.samples[a % c.samples.size()].tangent, tb = c.samples[b % c.samples.size()].tangent;
+    return std::atan2(cross(ta, tb), dot(ta, tb));
+}
+
+// Where the trail has just come out of a turn: the sample 150 units past the end of every run
+// of samples where the trail turns by more than 15 degrees over 400 units, the turn as a whole
+// by more than 40 degrees.
+std::vector<size_t> turnExits(const Course& c) {
+    const size_t n = c.samples.size();
+    const size_t half = static_cast<size_t>(200 / c.step), after = static_cast<size_t>(150 / c.step);
+    std::vector<bool> turning(n);
+    for (size_t k = 0; k < n; ++k)
+        turning[k] = std::fabs(turnBetween(c, k + n - half, k + half)) > 15 * M_PI / 180;
+    size_t first = 0;  // a sample outside any turn, so that no run is split by the loop's seam
+    while (first < n && turning[first]) ++first;
+    std::vector<size_t> exits;
+    for (size_t i = 0, begin = 0; first < n && i < n; ++i) {
+        const size_t k = (first + i) % n, next = (k + 1) % n;
+        if (turning[k] && (i == 0 || !turning[(k + n - 1) % n])) begin = k;
+        if (turning[k] && !turning[next] && std::fabs(turnBetween(c, begin, k + half)) > 40 * M_PI / 180)
+            exits.push_back((k + half + after) % n);
+    }
+    return exits;
+}
+
+// Direction chevrons painted on the trail: three in a row after every turn, pointing the way
+// the trail goes on (none on the range lanes or near the line, which have their own marks).
+void writeChevrons(Svg& svg, const Course& c) {
+    std::vector<Vec> placed;
+    auto clear = [&](Vec p) {
+        if (length(p - c.finishCentre) < 300) return false;
+        for (Vec q : placed)
+            if (length(p - q) < 400) return false;
+        return true;
+    };
+    for (size_t k : turnExits(c)) {
+        const Sample& s = c.samples[k];
+        if (s.width < 200 || !clear(s.at)) continue;
+        placed.push_back(s.at);
+        const double across = std::min(60.0, s.width / 2 - 60);
+        for (int i = 0; i < 3; ++i) {
+            const Sample& at = c.samples[(k + static_cast<size_t>(i) * 7) % c.samples.size()];
+            auto p = [&](double u, double v) { return at.at + at.tangent * u + at.normal * v; };
+            svg.out << "<path d=\"" << svg.path({p(-24, -across), p(24, 0), p(-24, across)}, false)
+                    << "\" fill=\"none\" stroke=\"#2E7CC0\" stroke-opacity=\"0.6\" stroke-width=\"16\""
+                    << " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+        }
+    }
 }
 
 // A wooden fence: a rail with posts, at `extra` units outside an edge.
@@ -413,6 +483,7 @@ std::string courseSvg(const Course& c, const std::string& art, int overview, std
         << "\" viewBox=\"0 0 " << c.gridWidth() << ' ' << c.gridHeight() << "\">\n";
     writeDefs(svg, c, pictures);
     writeTrail(svg, c);
+    writeChevrons(svg, c);
     writeFurniture(svg, c);
     writeTrees(svg, c);
     if (overview > 0) writeOverlay(svg, c);

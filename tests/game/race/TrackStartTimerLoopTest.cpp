@@ -63,6 +63,41 @@ TEST_F(RaceDisplaysTest, TheLapCounterCountsFromOne) {
     }
 }
 
+// The banner comes when the count rises to the last lap, stays three seconds, fades and goes;
+// a restart's first lap hides it at once.
+TEST_F(RaceDisplaysTest, TheLastLapBeginsWithItsBanner) {
+    TrackLoopReader::registerReader();
+    auto* loop = dynamic_cast<TrackLoop*>(show("res/csd/Loop.csb", R"(<layout>
+      <node class="TrackLoop" name="nodeLoop"><node class="Label" name="txtLoop"/>
+        <node class="Node" name="nodeLastLap" visible="true"/></node></layout>)"));
+    ASSERT_NE(loop, nullptr);
+    loop->configure();
+    engine::Node* banner = loop->lastLapBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    for (int current : {-1, 0, 1}) {
+        loop->setCntLoops(current, 3);
+        run().runFrames(10);
+        EXPECT_FALSE(banner->isVisible()) << current;
+    }
+    loop->setCntLoops(2, 3);
+    run().runFrames(170);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->getOpacity(), 255);
+    run().runFrames(40);  // 3.5 s in all
+    EXPECT_FALSE(banner->isVisible());
+
+    loop->setCntLoops(-1, 3);
+    loop->setCntLoops(1, 3);
+    loop->setCntLoops(2, 3);
+    run().runFrames(1);
+    EXPECT_TRUE(banner->isVisible());
+    loop->setCntLoops(-1, 3);  // restarted
+    EXPECT_FALSE(banner->isVisible());
+    run().runFrames(200);
+    EXPECT_FALSE(banner->isVisible());
+}
+
 TEST_F(RaceDisplaysTest, TheCountdownSaysGoAtThreeSecondsAndDoneAtFour) {
     TrackStartReader::registerReader();
     writePng("res/img/ring.png", 8, 8);
