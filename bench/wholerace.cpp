@@ -10,7 +10,11 @@
 //                       ("track_*") and at the ranges ("range_*"), and of all ("all_*").
 //                       paced:1 gives the texture loader the time a real frame gives it (see
 //                       giveTheLoaderItsFrame); paced:0 runs frames back to back, as the
-//                       flow tests do.
+//                       flow tests do. Also: "start_max", the longest of the race's first ten
+//                       frames (from the one that builds it, when the tip's button is
+//                       pressed); "decodes", the image files decoded from the menu to the
+//                       result; "cpu_s", the process's CPU time over the whole run on all its
+//                       threads (the main thread, the texture loader, the wrong-way checker).
 // WholeRace_Restarts         the race's result overlay's restart, 30 times: a whole race each time,
 //                       paced; the resident set size (MB) after the first race and after the
 //                       last, the growth between them, and the largest seen during the races
@@ -25,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +84,12 @@ void giveTheLoaderItsFrame() {
     (void)engine::TextureCache::i().waitForAsyncDecodes(std::chrono::milliseconds(500));
 }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool onTheTrack() {
     auto* race = dynamic_cast<game::TrackScene*>(game::Navigator::i()->top());
     return race && game::Game::i()->part == game::Game::Track;
@@ -104,16 +116,28 @@ std::unique_ptr<sim::Driver> launchQuietly(benchmark::State& state) {
 void WholeRace_TrainingFrames(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     std::vector<double> track, range;
+    double startMax = 0, cpu = 0;
+    size_t decodes = 0;
     for (auto _ : state) {
         track.clear();
         range.clear();
+        const double cpuBefore = processCpuSeconds();
         std::unique_ptr<sim::Driver> driver = launchQuietly(state);
         if (!driver) return;
+        const size_t decodesBefore = engine::TextureCache::i().getDecodeCount();
+        int raceFrames = 0;  // frames since the race was built
+        startMax = 0;
         driver->setFrameMeter([&](double seconds) {
-            (onTheTrack() ? track : range).push_back(seconds * 1000);
+            const bool racing = onTheTrack();
+            (racing ? track : range).push_back(seconds * 1000);
+            if (racing || raceFrames > 0) {
+                if (raceFrames++ < 10) startMax = std::max(startMax, seconds * 1000);
+            }
             if (paced) giveTheLoaderItsFrame();
         });
         if (!run(*driver, std::string(kToTheRace) + kThreeLaps, state)) return;
+        decodes = engine::TextureCache::i().getDecodeCount() - decodesBefore;
+        cpu = processCpuSeconds() - cpuBefore;
         if (game::Game::i()->state != game::Game::Finish) {
             state.SkipWithError("the race did not finish");
             return;
@@ -129,6 +153,9 @@ void WholeRace_TrainingFrames(benchmark::State& state) {
     state.counters["all_p50"] = bench::percentile(all, 0.50);
     state.counters["all_p99"] = bench::percentile(all, 0.99);
     state.counters["all_max"] = bench::percentile(all, 1.0);
+    state.counters["start_max"] = startMax;
+    state.counters["decodes"] = static_cast<double>(decodes);
+    state.counters["cpu_s"] = cpu;
 }
 
 void WholeRace_Restarts(benchmark::State& state) {

@@ -25,31 +25,57 @@
 namespace engine {
 namespace {
 
-// Reads and decodes an image file into RGBA pixels (the caller owns them). Any thread: it
-// touches no shared state. nullptr with the reason on failure. The header is read first: the
-// decoder allocates whatever size a file declares.
-SDL_Surface* decodeImage(const std::string& path, std::string* error) {
+// Decoded pixels of a 256-colour file in their 8-bit form (a quarter of RGBA's memory), shared
+// by the cache's slot and the jobs that make a texture of them. Written by no one once made;
+// only the loader converts them (a conversion writes the surface's blit map).
+using Compact = std::shared_ptr<SDL_Surface>;
+
+// Reads and decodes an image file as the image library gives it (the caller owns the pixels).
+// Any thread: it touches no shared state. nullptr with the reason on failure. The header is
+// read first: the decoder allocates whatever size a file declares.
+SDL_Surface* readImage(const std::string& path, std::string* error) {
     if (std::optional<std::string> refusal = imageRefusal(path)) {
         *error = "the file " + *refusal;
         return nullptr;
     }
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        *error = IMG_GetError();
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    if (!loaded) *error = IMG_GetError();
+    return loaded;
+}
+
+// RGBA pixels of the surface (left to the caller), or nullptr with the reason.
+SDL_Surface* rgbaOf(SDL_Surface* surface, std::string* error) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) *error = SDL_GetError();
+    return rgba;
+}
+
+bool isCompact(const SDL_Surface* surface) {
+    return SDL_ISPIXELFORMAT_INDEXED(surface->format->format) && surface->format->BitsPerPixel == 8;
+}
+
+// RGBA pixels of the file; its compact pixels too when asked for (`compact` not null) and the
+// file has 256 colours. nullptr with the reason on failure.
+SDL_Surface* decodeImage(const std::string& path, Compact* compact, std::string* error) {
+    SDL_Surface* loaded = readImage(path, error);
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = rgbaOf(loaded, error);
+    if (compact && rgba && isCompact(loaded)) {
+        *compact = Compact(loaded, SDL_FreeSurface);
+    } else {
+        SDL_FreeSurface(loaded);
+    }
     return rgba;
 }
 
 struct Slot;
 
 struct DecodeJob {
-    std::string path;      // full path
-    std::string name;      // as asked for, for the log
-    Slot* slot = nullptr;  // its entry in the cache; the main thread's alone (the worker never reads it)
+    std::string path;          // full path
+    std::string name;          // as asked for, for the log
+    Slot* slot = nullptr;      // its entry in the cache; the main thread's alone (the worker never reads it)
+    bool keepCompact = false;  // keep the compact pixels of a 256-colour file
+    Compact from;              // when set: the texture is made of these, the file is not read
 };
 
 // A job done by the worker, on its way to the main thread. The texture is made by the worker
@@ -58,6 +84,7 @@ struct DecodeJob {
 struct Decoded {
     DecodeJob job;
     RefPtr<Texture> texture;  // null when the file could not be decoded
+    Compact compact;          // the file's compact pixels, when the job asked to keep them
     std::string error;
 };
 
@@ -145,6 +172,7 @@ RefPtr<Texture> makeTexture(SDL_Surface* pixels, const std::string& path) {
 // with a load in flight stays until the load ends (its job points at it), whatever is removed.
 struct Slot {
     RefPtr<Texture> texture;
+    Compact compact;  // kept after the texture is removed, until removeAllTextures
     std::vector<TextureCache::Callback> waiting;  // the load's callbacks, in request order
     bool loading = false;
 };
@@ -158,6 +186,7 @@ struct TextureCache::Impl {
     std::unordered_map<std::string, Slot> slots;
     size_t textureCount = 0;                   // slots with a texture
     size_t loadingCount = 0;                   // slots with a load in flight
+    size_t compactCount = 0;                   // slots with compact pixels
     std::unordered_set<std::string> reported;  // names whose failure was logged
     std::vector<DecodeJob> asked;              // loads asked for since the last handover to the worker
     std::vector<Decoded> arrivedSpare;         // an empty buffer for `done`, its capacity kept
@@ -172,9 +201,10 @@ struct TextureCache::Impl {
     std::vector<Decoded> done;             // decoded, not yet taken by the main thread
     bool deliveryPosted = false;           // a delivery of `done` waits in MainQueue
     bool stopping = false;
-    bool asleep = false;  // the worker waits to be woken (it stopped polling)
-    unsigned busy = 0;    // jobs taken by the worker whose results are not yet in `done`
-    std::thread worker;   // started on the first background load
+    bool asleep = false;             // the worker waits to be woken (it stopped polling)
+    unsigned busy = 0;               // jobs taken by the worker whose results are not yet in `done`
+    std::atomic<size_t> decodes{0};  // files read and decoded, by either thread
+    std::thread worker;              // started on the first background load
 
     ~Impl() {
         {
@@ -198,10 +228,27 @@ struct TextureCache::Impl {
         textureCount += (texture ? 1 : 0) - (slot.texture ? 1 : 0);
         slot.texture = std::move(texture);
     }
-    // Drops the slot's texture; the slot goes too unless its load is in flight.
+    void setCompact(Slot& slot, Compact compact) {
+        compactCount += (compact ? 1 : 0) - (slot.compact ? 1 : 0);
+        slot.compact = std::move(compact);
+    }
+    // Drops the slot's texture; the slot goes too unless its load is in flight or it keeps
+    // compact pixels.
     void dropTexture(std::unordered_map<std::string, Slot>::iterator it) {
         setTexture(it->second, nullptr);
-        if (!it->second.loading) slots.erase(it);
+        if (!it->second.loading && !it->second.compact) slots.erase(it);
+    }
+    // The texture of the job's file: made of its compact pixels when it has them, else read
+    // and decoded. Any thread.
+    RefPtr<Texture> textureFor(const DecodeJob& job, Compact* compact, std::string* error) {
+        SDL_Surface* rgba = nullptr;
+        if (job.from) {
+            rgba = rgbaOf(job.from.get(), error);
+        } else {
+            decodes.fetch_add(1, std::memory_order_relaxed);
+            rgba = decodeImage(job.path, job.keepCompact ? compact : nullptr, error);
+        }
+        return makeTexture(rgba, job.path);
     }
 
     void runWorker(const std::weak_ptr<int>& token);
@@ -279,8 +326,8 @@ void TextureCache::Impl::decodeBatch(std::vector<DecodeJob>& batch, std::vector<
                                      const std::weak_ptr<int>& token) {
     for (DecodeJob& job : batch) {
         DroppedPixels::i().freeAll(freeing);
-        Decoded decoded{std::move(job), nullptr, {}};
-        decoded.texture = makeTexture(decodeImage(decoded.job.path, &decoded.error), decoded.job.path);
+        Decoded decoded{std::move(job), nullptr, nullptr, {}};
+        decoded.texture = textureFor(decoded.job, &decoded.compact, &decoded.error);
         bool post = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -327,9 +374,11 @@ void TextureCache::Impl::completeLoad(Decoded& decoded) {
     --loadingCount;
     // When a synchronous load got there first, its texture stays and this one goes.
     if (!slot.texture) setTexture(slot, std::move(decoded.texture));
+    if (decoded.compact && !slot.compact) setCompact(slot, std::move(decoded.compact));
     RefPtr<Texture> texture = slot.texture;
     if (!texture) {
         reportFailure(decoded.job.name, decoded.error);
+        setCompact(slot, nullptr);
         slots.erase(decoded.job.path);
     }
     for (auto& callback : callbacks) {
@@ -364,19 +413,21 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto cached = impl_->slots.find(path);
     if (cached != impl_->slots.end() && cached->second.texture) return cached->second.texture.get();
+    // Kept compact pixels serve unless a background load converts them now (only one thread
+    // may convert a surface at a time).
+    const bool fromCompact = cached != impl_->slots.end() && !cached->second.loading;
+    DecodeJob job{path, file, nullptr, false, fromCompact ? cached->second.compact : nullptr};
     std::string error;
-    SDL_Surface* surface = decodeImage(path, &error);
-    if (!surface) {
+    RefPtr<Texture> texture = impl_->textureFor(job, nullptr, &error);
+    if (!texture) {
         impl_->reportFailure(file, error);
         return nullptr;
     }
-    RefPtr<Texture> texture = makeTexture(surface, path);
-    if (!texture) return nullptr;
     impl_->setTexture(impl_->slots[path], texture);
     return texture.get();
 }
 
-void TextureCache::addImageAsync(const std::string& file, Callback callback) {
+void TextureCache::addImageAsync(const std::string& file, Callback callback, Keep keep) {
     std::string path = file.empty() ? std::string() : FileUtils::i().fullPathForFilename(file);
     if (path.empty()) {
         if (!file.empty()) impl_->reportFailure(file, "");
@@ -397,7 +448,7 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback) {
     if (slot.loading) return;  // shares the decode in flight
     slot.loading = true;
     ++impl_->loadingCount;
-    impl_->asked.push_back(DecodeJob{std::move(path), file, &slot});
+    impl_->asked.push_back(DecodeJob{std::move(path), file, &slot, keep == Keep::Compact, slot.compact});
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
@@ -423,13 +474,22 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeAllTextures() {
     for (auto it = impl_->slots.begin(); it != impl_->slots.end();) {
         auto next = std::next(it);
-        if (it->second.texture) impl_->dropTexture(it);
+        impl_->setCompact(it->second, nullptr);
+        impl_->dropTexture(it);
         it = next;
     }
 }
 
 size_t TextureCache::getTextureCount() const {
     return impl_->textureCount;
+}
+
+size_t TextureCache::getCompactImageCount() const {
+    return impl_->compactCount;
+}
+
+size_t TextureCache::getDecodeCount() const {
+    return impl_->decodes.load(std::memory_order_relaxed);
 }
 
 size_t TextureCache::getPendingAsyncCount() const {

@@ -57,21 +57,36 @@ public:
     /// Called on the main thread with the texture, or nullptr when the file is missing or
     /// undecodable (logged once per name).
     using Callback = std::function<void(Texture*)>;
+    /// What a background load keeps besides the texture.
+    enum class Keep {
+        Texture,  ///< the texture alone
+        /// Also the decoded pixels of a 256-colour file in their 8-bit form (a quarter of the
+        /// texture's memory): once the texture is removed, a later load of the file (either
+        /// kind) makes it of them again, on the loader for a background load, without reading
+        /// or decoding the file. Kept until removeAllTextures. Other files keep nothing.
+        Compact,
+    };
     /// Loads the image file in the background. The callback always runs later, from
     /// MainQueue's drain, never inside this call, even when the texture is already cached.
     /// Several requests for one file share one decode; callbacks run in request order. The
     /// decode starts once the load is handed to the loader: at the start of the next frame, or
     /// in waitForAsyncDecodes.
-    void addImageAsync(const std::string& file, Callback callback);
+    void addImageAsync(const std::string& file, Callback callback, Keep keep = Keep::Texture);
 
     /// The cached texture of the file name (as given to addImage, or its full path), or nullptr.
     Texture* getTextureForKey(const std::string& key) const;
     /// Drops the cache's reference to the texture (sprites that show it keep theirs).
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& key);
-    /// Drops every texture. Background loads in flight still complete and are cached then.
+    /// Drops every texture and every file's compact pixels. Background loads in flight still
+    /// complete and are cached then.
     void removeAllTextures();
     size_t getTextureCount() const;
+    /// Files whose compact pixels are kept (Keep::Compact).
+    size_t getCompactImageCount() const;
+    /// Image files read and decoded since the cache was made, by either thread (a texture made
+    /// of kept compact pixels is not counted).
+    size_t getDecodeCount() const;
 
     /// Background loads asked for and not yet handed to the main thread.
     size_t getPendingAsyncCount() const;

@@ -42,6 +42,7 @@ int truncated(float v) {
 // A texture entry: empty, loading (no texture yet) or loaded (the texture, or none when the
 // file could not be read).
 struct TrackMap::Textures {
+    TrackMap* map = nullptr;  // the owner: alive while anything holds the table strongly
     struct Entry {
         bool used = false;
         bool loaded = false;
@@ -64,6 +65,7 @@ bool TrackMap::init() {
     TrackActorReader::registerReader();
     GhostReader::registerReader();
     textures_ = std::make_shared<Textures>();
+    textures_->map = this;
     return true;
 }
 
@@ -101,6 +103,8 @@ void TrackMap::configure(int ghostKey, const CourseRecord& course, b2World* worl
     addSkierAndGhost(ghostKey, world);
     fillNext_ = true;
     reset();
+    // The view's tiles decode while the rest of the race is built, not from the next frame on.
+    engine::TextureCache::startAsyncLoads();
 }
 
 // Each polyline becomes one static body with a two-sided edge per segment. (A Box2D chain
@@ -327,30 +331,40 @@ void TrackMap::cacheTexture(int row, int col) {
     entry = Textures::Entry();
     entry.used = true;
     entry.ttl = kTextureTtl;
+    // The course's pixels stay with the cache in their compact form for the whole race (the
+    // race scene purges the cache when it goes): a tile that comes back after its texture
+    // expired is made again without decoding its file.
     std::weak_ptr<Textures> table = textures_;
-    engine::TextureCache::i().addImageAsync(getTileFile(k), [table, k](engine::Texture* texture) {
-        std::shared_ptr<Textures> textures = table.lock();
-        if (!textures) return;  // the map is gone
-        Textures::Entry& entry = textures->entries[static_cast<size_t>(k)];
-        entry.used = true;
-        entry.loaded = true;
-        entry.texture = texture;
-        entry.ttl = kTextureTtl;
-    });
+    engine::TextureCache::i().addImageAsync(
+        getTileFile(k),
+        [table, k](engine::Texture* texture) {
+            std::shared_ptr<Textures> textures = table.lock();
+            if (textures) textures->map->textureArrived(k, texture);  // else the map is gone
+        },
+        engine::TextureCache::Keep::Compact);
+}
+
+void TrackMap::textureArrived(int k, engine::Texture* texture) {
+    Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
+    entry.used = true;
+    entry.loaded = true;
+    entry.texture = texture;
+    entry.ttl = kTextureTtl;
+    engine::Sprite* waiting = pool_[static_cast<size_t>(k)].get();
+    if (waiting && !waiting->getTexture()) waiting->setTexture(texture);
 }
 
 void TrackMap::addSprite(int row, int col) {
     if (!inGrid(row, col)) return;
     const size_t k = static_cast<size_t>(tileIndex(row, col));
     if (pool_[k]) return;
+    cacheTexture(row, col);  // the view lies inside the margin: normally asked for already
+    // A texture loaded ahead is the texture cache's own: no lookup of the file is needed. One
+    // still loading is waited for (textureArrived): decoding it here would stall the frame.
     engine::Texture* ready = textures_->entries[k].texture.get();
-    // A texture loaded ahead is the texture cache's own: no lookup of the file is needed.
-    engine::Sprite* sprite = ready ? engine::Sprite::createWithTexture(ready)
-                                   : engine::Sprite::create(getTileFile(static_cast<int>(k)));
-    const engine::Size size = sprite->getContentSize();
+    engine::Sprite* sprite = ready ? engine::Sprite::createWithTexture(ready) : engine::Sprite::create();
     sprite->setAnchorPoint(Vec2(0, 0));
-    sprite->setPosition(static_cast<float>(col) * size.width,
-                        static_cast<float>(rows_ - 1 - row) * size.height);
+    sprite->setPosition(static_cast<float>(col) * kTileSize, static_cast<float>(rows_ - 1 - row) * kTileSize);
     tilesLayer_->addChild(sprite);
     pool_[k] = sprite;
 }

@@ -15,7 +15,9 @@
 // whole and drops the sprites outside it. Textures are asked for in the
 // background two tiles ahead of the view on every side and dropped from the texture cache 200
 // frames after they were last inside that margin (one that is still loading stays until its
-// load ends; the arrival gives it 200 frames more). The texture entries are the main thread's
+// load ends; the arrival gives it 200 frames more). A tile's file is decoded once a race: the
+// loads keep the 256-colour pixels in the texture cache (TextureCache::Keep::Compact), and a
+// texture that expired is made of them again. The texture entries are the main thread's
 // alone: the loads' completions arrive through MainQueue, so no lock guards them. A frame in
 // which no tile enters or leaves the view allocates nothing.
 //
@@ -39,7 +41,8 @@ class b2World;
 
 namespace engine {
 class Sprite;
-}
+class Texture;
+}  // namespace engine
 
 namespace game {
 
@@ -93,8 +96,10 @@ public:
     /// For a tile inside the grid: a texture entry that exists lives 200 frames more; otherwise
     /// a new (loading) entry and a background load through the texture cache.
     void cacheTexture(int row, int col);
-    /// For a tile inside the grid without a sprite: its sprite, anchor (0, 0), at (col × width,
-    /// (rows − 1 − row) × height) of the sprite's own size, in the tiles layer.
+    /// For a tile inside the grid without a sprite: its sprite, anchor (0, 0), at (col × 320,
+    /// (rows − 1 − row) × 320), in the tiles layer. A texture that has not arrived is waited
+    /// for (the load is asked for first if it was not): the sprite shows it when it arrives,
+    /// and nothing is decoded on the main thread.
     void addSprite(int row, int col);
     /// For a tile inside the grid with a sprite: the sprite leaves the tiles layer.
     void deletePoolElement(int row, int col);
@@ -138,6 +143,7 @@ private:
     /// The sprites of the tiles outside rows imin..imax and columns jmin..jmax leave.
     void deleteOutside(int imin, int imax, int jmin, int jmax);
     void ageTextures();
+    void textureArrived(int k, engine::Texture* texture);
     void scrollColumns(engine::Vec2 p, engine::Vec2 o, int imin, int imax);
     void scrollRows(engine::Vec2 p, engine::Vec2 o, int jmin, int jmax);
     void addColumn(int col, int imin, int imax);

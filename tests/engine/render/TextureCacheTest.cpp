@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/ImageHeader.h"
@@ -203,6 +205,54 @@ TEST_F(TextureCacheTest, LoadsInFlightOutliveRemovalAndYieldToASynchronousLoad) 
     cache.removeTexture(got[2]);
     EXPECT_EQ(cache.getTextureCount(), 0u);
     EXPECT_EQ(cache.getTextureForKey("img/Track/map_10"), nullptr);
+}
+
+// A 256-colour file is read once: its removed texture is made again of the kept 8-bit pixels,
+// in the background or not, with the same pixels. A file of full colour keeps nothing.
+TEST_F(TextureCacheTest, KeptCompactPixelsMakeARemovedTextureAgainWithoutADecode) {
+    std::filesystem::create_directories(dir_.file("img/Track"));
+    std::filesystem::copy_file(FROSTVALE_RES_DIR "/img/Track/course0/map_1", dir_.file("img/Track/map_11"));
+    writePng("img/Track/map_12", 8, 8, kRed);
+    TextureCache& cache = TextureCache::i();
+    auto load = [&cache](const char* file) {
+        Texture* texture = nullptr;
+        cache.addImageAsync(
+            file, [&texture](Texture* t) { texture = t; }, TextureCache::Keep::Compact);
+        EXPECT_TRUE(cache.waitForAsyncDecodes(10s));
+        MainQueue::i().drain();
+        return engine::RefPtr<Texture>(texture);
+    };
+    auto samePixels = [](const Texture* a, const Texture* b) {
+        const SDL_Surface *p = a->getSurface(), *q = b->getSurface();
+        for (int y = 0; y < p->h; ++y) {
+            if (std::memcmp(static_cast<const Uint8*>(p->pixels) + y * p->pitch,
+                            static_cast<const Uint8*>(q->pixels) + y * q->pitch,
+                            4 * static_cast<size_t>(p->w)))
+                return false;
+        }
+        return p->w == q->w && p->h == q->h;
+    };
+    const size_t before = cache.getDecodeCount();
+    engine::RefPtr<Texture> first = load("img/Track/map_11");
+    ASSERT_TRUE(first && load("img/Track/map_12"));
+    EXPECT_EQ(cache.getDecodeCount() - before, 2u);
+    EXPECT_EQ(cache.getCompactImageCount(), 1u) << "only the 256-colour file keeps its pixels";
+
+    cache.removeTexture(first.get());
+    engine::RefPtr<Texture> again = load("img/Track/map_11");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    cache.removeTexture(again.get());
+    engine::RefPtr<Texture> sync(cache.addImage("img/Track/map_11"));
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(cache.getDecodeCount() - before, 2u) << "made of the kept pixels, not of the file";
+    EXPECT_TRUE(samePixels(first.get(), again.get()));
+    EXPECT_TRUE(samePixels(first.get(), sync.get()));
+
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.getCompactImageCount(), 0u);
+    ASSERT_TRUE(load("img/Track/map_11"));
+    EXPECT_EQ(cache.getDecodeCount() - before, 3u) << "the purge dropped the kept pixels";
 }
 
 // The pixels of a dropped texture go back to the loader to be freed; they must be freed once.

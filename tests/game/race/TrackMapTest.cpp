@@ -161,13 +161,19 @@ TEST_F(TrackMapTest, TileZeroIsTheTopLeftTile) {
     ASSERT_NE(topLeft, nullptr);
     EXPECT_EQ(topLeft->getPosition(), Vec2(0, 4 * 320));
     EXPECT_EQ(topLeft->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(topLeft->getTexture(), nullptr) << "waits for its load: nothing decodes in the frame";
+    const size_t decodes = engine::TextureCache::i().getDecodeCount();
+    finishLoads();
     ASSERT_NE(topLeft->getTexture(), nullptr);
+    EXPECT_EQ(topLeft->getContentSize(), engine::Size(320, 320));
     EXPECT_TRUE(endsWith(topLeft->getTexture()->getPath(), "tiles/map_0"));
     engine::Sprite* tile8 = map->getTileSprite(1, 2);  // k = column + row × columns
     ASSERT_NE(tile8, nullptr);
     EXPECT_EQ(tile8->getPosition(), Vec2(640, 3 * 320));
     EXPECT_TRUE(endsWith(tile8->getTexture()->getPath(), "tiles/map_8"));
     EXPECT_EQ(map->getTileFile(8), "tiles/map_8");
+    EXPECT_EQ(engine::TextureCache::i().getDecodeCount() - decodes, map->getTileTextureCount())
+        << "one decode a tile";
 }
 
 TEST_F(TrackMapTest, TexturesLiveTwoHundredFramesAfterLeavingTheMarginAndWaitForTheirLoad) {
