@@ -168,7 +168,9 @@ void TrackActor::update(float /*dt*/) {
         const engine::Vec2 way = alongBorders(direction, &share);
         target = pushAmount * speedForwMax_ * share;
         angle = static_cast<float>(angleFromXAxis(way) - kHalfPi);
-        body_->SetTransform(body_->GetPosition(), angle);
+        // Only a new angle moves the body: setting its transform makes Box2D refit its shapes
+        // in the broad phase (again in the step), which was a fifth of a race frame.
+        if (body_->GetAngle() != angle) body_->SetTransform(body_->GetPosition(), angle);
     }
 
     if (body_->GetLinearVelocity().Length() < kStopSpeed) body_->SetLinearVelocity(b2Vec2(0, 0));

@@ -47,7 +47,7 @@ struct TrackMap::Textures {
         bool used = false;
         bool loaded = false;
         engine::RefPtr<engine::Texture> texture;
-        int ttl = 0;
+        long refreshed = 0;  // the call of setViewPointCenter that last kept it, or its arrival's
     };
     // By tile number. Main thread only: the loads' completions arrive through MainQueue.
     std::vector<Entry> entries;
@@ -238,9 +238,9 @@ void TrackMap::setViewPointCenter(Vec2 point) {
     const Vec2 p(w / 2 - x, h / 2 - y);
     const Vec2 o = getPosition();
 
-    ageTextures();
+    ++calls_;
     const int imin = getImin(p), imax = getImax(p), jmin = getJmin(p), jmax = getJmax(p);
-    cacheBlock(imin, imax, jmin, jmax);
+    keepTextures(imin, imax, jmin, jmax);
 
     if (resized) deleteOutside(imin, imax, jmin, jmax);
     if (fillNext_ || std::fabs(p.x - o.x) > kTileSize || std::fabs(p.y - o.y) > kTileSize) {
@@ -302,16 +302,54 @@ void TrackMap::deleteRow(int row, int jmin, int jmax) {
 
 // ---- tiles -----------------------------------------------------------------------------
 
-void TrackMap::ageTextures() {
-    for (Textures::Entry& entry : textures_->entries) {
-        if (!entry.used) continue;
-        if (entry.ttl > 0) {
-            --entry.ttl;
-        } else if (entry.loaded) {
-            if (entry.texture) engine::TextureCache::i().removeTexture(entry.texture.get());
-            entry = Textures::Entry();
+// The entries inside the margin are kept by every call; so the table is only walked when the
+// margin moves (its old tiles were last kept by the previous call) or when an entry outside it
+// may have expired. The outcome is that of ageing every entry every call: an entry lives 200
+// calls after the last one that kept it.
+void TrackMap::keepTextures(int imin, int imax, int jmin, int jmax) {
+    const Block margin{imin - kTextureMargin, imax + kTextureMargin, jmin - kTextureMargin,
+                       jmax + kTextureMargin};
+    if (margin_ && *margin_ == margin) {
+        if (calls_ >= nextExpiry_) dropExpiredTextures();
+        return;
+    }
+    if (margin_) dateBlock(*margin_, calls_ - 1);
+    margin_.reset();
+    dropExpiredTextures();
+    margin_ = margin;
+    cacheBlock(imin, imax, jmin, jmax);
+}
+
+void TrackMap::dateBlock(const Block& block, long call) {
+    for (int i = std::max(block.rowMin, 0); i <= std::min(block.rowMax, rows_ - 1); ++i) {
+        for (int j = std::max(block.colMin, 0); j <= std::min(block.colMax, columns_ - 1); ++j) {
+            Textures::Entry& entry = textures_->entries[static_cast<size_t>(tileIndex(i, j))];
+            if (entry.used) entry.refreshed = call;
         }
     }
+}
+
+bool TrackMap::keptByMargin(int row, int col) const {
+    return margin_ && row >= margin_->rowMin && row <= margin_->rowMax && col >= margin_->colMin &&
+           col <= margin_->colMax;
+}
+
+void TrackMap::dropExpiredTextures() {
+    nextExpiry_ = kNever;
+    for (int k = 0; k < static_cast<int>(textures_->entries.size()); ++k) {
+        Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
+        if (!entry.used || !entry.loaded || keptByMargin(k / columns_, k % columns_)) continue;
+        if (calls_ - entry.refreshed > kTextureTtl) {
+            if (entry.texture) engine::TextureCache::i().removeTexture(entry.texture.get());
+            entry = Textures::Entry();
+        } else {
+            noteExpiry(entry.refreshed);
+        }
+    }
+}
+
+void TrackMap::noteExpiry(long refreshed) {
+    nextExpiry_ = std::min(nextExpiry_, refreshed + kTextureTtl + 1);
 }
 
 void TrackMap::cacheBlock(int imin, int imax, int jmin, int jmax) {
@@ -324,13 +362,10 @@ void TrackMap::cacheTexture(int row, int col) {
     if (!inGrid(row, col)) return;
     const int k = tileIndex(row, col);
     Textures::Entry& entry = textures_->entries[static_cast<size_t>(k)];
-    if (entry.used) {
-        entry.ttl = kTextureTtl;
-        return;
-    }
-    entry = Textures::Entry();
+    entry.refreshed = calls_;
+    if (entry.loaded) noteExpiry(calls_);
+    if (entry.used) return;
     entry.used = true;
-    entry.ttl = kTextureTtl;
     // The course's pixels stay with the cache in their compact form for the whole race (the
     // race scene purges the cache when it goes): a tile that comes back after its texture
     // expired is made again without decoding its file.
@@ -349,7 +384,8 @@ void TrackMap::textureArrived(int k, engine::Texture* texture) {
     entry.used = true;
     entry.loaded = true;
     entry.texture = texture;
-    entry.ttl = kTextureTtl;
+    entry.refreshed = calls_;
+    noteExpiry(calls_);
     engine::Sprite* waiting = pool_[static_cast<size_t>(k)].get();
     if (waiting && !waiting->getTexture()) waiting->setTexture(texture);
 }
@@ -407,7 +443,13 @@ size_t TrackMap::getTileTextureCount() const {
 TrackMap::TextureState TrackMap::getTextureState(int row, int col) const {
     if (!inGrid(row, col)) return {};
     const Textures::Entry& entry = textures_->entries[static_cast<size_t>(tileIndex(row, col))];
-    return {entry.used, entry.loaded, entry.ttl};
+    int ttl = 0;
+    if (entry.used) {
+        ttl = keptByMargin(row, col)
+                  ? kTextureTtl
+                  : static_cast<int>(std::max(0L, kTextureTtl - (calls_ - entry.refreshed)));
+    }
+    return {entry.used, entry.loaded, ttl};
 }
 
 }  // namespace game

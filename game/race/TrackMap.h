@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,22 @@ private:
     bool adoptVisibleSize();
     /// The sprites of the tiles outside rows imin..imax and columns jmin..jmax leave.
     void deleteOutside(int imin, int imax, int jmin, int jmax);
-    void ageTextures();
+    /// The tiles rowMin..rowMax × colMin..colMax (not clipped to the grid).
+    struct Block {
+        int rowMin, rowMax, colMin, colMax;
+        bool operator==(const Block& o) const {
+            return rowMin == o.rowMin && rowMax == o.rowMax && colMin == o.colMin && colMax == o.colMax;
+        }
+    };
+    static constexpr long kNever = 1L << 62;
+    /// The per-call texture step for the view imin..imax × jmin..jmax: the entries of its
+    /// margin are kept (cacheBlock), expired entries outside it dropped.
+    void keepTextures(int imin, int imax, int jmin, int jmax);
+    /// The block's entries were last kept by that call.
+    void dateBlock(const Block& block, long call);
+    bool keptByMargin(int row, int col) const;
+    void dropExpiredTextures();
+    void noteExpiry(long refreshed);
     void textureArrived(int k, engine::Texture* texture);
     void scrollColumns(engine::Vec2 p, engine::Vec2 o, int imin, int imax);
     void scrollRows(engine::Vec2 p, engine::Vec2 o, int jmin, int jmax);
@@ -167,7 +183,10 @@ private:
     engine::Node* tilesLayer_ = nullptr;  // a child at z −1
     TrackActor* actor_ = nullptr;         // children at z 1
     Ghost* ghost_ = nullptr;
-    bool fillNext_ = false;  // the next setViewPointCenter fills the whole view
+    bool fillNext_ = false;        // the next setViewPointCenter fills the whole view
+    long calls_ = 0;               // calls of setViewPointCenter so far
+    std::optional<Block> margin_;  // the block kept by the last call
+    long nextExpiry_ = kNever;     // no entry outside margin_ expires before this call
 };
 
 /// Registered as "TrackMapReader".

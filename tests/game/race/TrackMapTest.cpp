@@ -206,6 +206,52 @@ TEST_F(TrackMapTest, TexturesLiveTwoHundredFramesAfterLeavingTheMarginAndWaitFor
     EXPECT_EQ(map->getTileTextureCount(), 5u * 5u);
 }
 
+// The map walks its texture table only when the margin moves or an entry may expire; the
+// entries must be those of ageing every entry on every call, loads arriving now and then.
+TEST_F(TrackMapTest, TextureEntriesAreThoseOfAgeingEveryEntryEveryCall) {
+    ValueMap wide = record(12, 5);
+    wide["center"] = Value("{480, 800}");
+    TrackMap* map = makeMap(wide);
+    std::vector<TrackMap::TextureState> model(12 * 5);
+    for (int k = 0; k < 60; ++k) model[static_cast<size_t>(k)] = map->getTextureState(k / 12, k % 12);
+    std::vector<float> path;  // right at two speeds, a rest, back left, a rest
+    for (float x = 480; x < 3360; x += 23) path.push_back(x);
+    path.insert(path.end(), 250, 3360);
+    for (float x = 3360; x > 480; x -= 61) path.push_back(x);
+    path.insert(path.end(), 230, 480);
+    for (size_t call = 0; call < path.size(); ++call) {
+        map->setViewPointCenter({path[call], 800});
+        for (TrackMap::TextureState& e : model) {
+            if (e.present && e.ttl > 0) {
+                --e.ttl;
+            } else if (e.present && e.loaded) {
+                e = {};
+            }
+        }
+        const Vec2 p = map->getPosition();
+        for (int i = map->getImin(p) - 2; i <= map->getImax(p) + 2; ++i) {
+            for (int j = map->getJmin(p) - 2; j <= map->getJmax(p) + 2; ++j) {
+                if (i < 0 || i >= 5 || j < 0 || j >= 12) continue;
+                TrackMap::TextureState& e = model[static_cast<size_t>(i * 12 + j)];
+                e = {true, e.present && e.loaded, TrackMap::kTextureTtl};
+            }
+        }
+        if (call % 97 == 0) {
+            finishLoads();
+            for (TrackMap::TextureState& e : model) {
+                if (e.present && !e.loaded) e = {true, true, TrackMap::kTextureTtl};
+            }
+        }
+        for (int k = 0; k < 60; ++k) {
+            const TrackMap::TextureState got = map->getTextureState(k / 12, k % 12),
+                                         want = model[static_cast<size_t>(k)];
+            ASSERT_TRUE(got.present == want.present && got.loaded == want.loaded && got.ttl == want.ttl)
+                << "call " << call << ", tile " << k << ": " << got.present << got.loaded << " " << got.ttl
+                << " instead of " << want.present << want.loaded << " " << want.ttl;
+        }
+    }
+}
+
 TEST_F(TrackMapTest, ConfigurePlacesMarkerBonusesSkierAndGhost) {
     GhostPath stored;
     stored.points = {{0, 960, 800, 0.5f}, {0, 960, 900, 0.5f}, {0, 960, 1000, 0.5f}};
