@@ -37,6 +37,7 @@
 #include "game/state/Database.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
+#include "game/state/OwnRuns.h"
 #include "game/state/ProfileSync.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
@@ -148,6 +149,7 @@ void Driver::resetGame() {
     Director::resetForTests();
     game::Game::resetForTests();
     game::User::resetForTests();
+    game::OwnRuns::resetForTests();  // the own runs are read again from the next home
     game::Settings::resetForTests();
     game::Music::resetForTests();  // its loops live on the sound library's device
     game::Sound::resetForTests();

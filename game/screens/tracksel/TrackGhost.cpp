@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/Log.h"
+#include "game/server/RequestClient.h"
 #include "game/state/OwnRuns.h"
 #include "game/state/User.h"
 
@@ -10,24 +10,34 @@ namespace game {
 
 namespace {
 
-/// The own run becomes the race's ghost when there is one; otherwise the profile keeps what it
-/// has.
-void raceOwnRunIfAny(const std::string& key) {
+int serverIdOf(const engine::ValueMap& track) {
+    auto id = track.find("id_server");
+    return id != track.end() ? id->second.asInt() : 0;
+}
+
+/// After the download: the own run replaces the stored ghost when it was chosen or when the
+/// profile holds none for the track.
+void settleGhost(const std::string& key, int serverId, bool downloaded) {
     OwnRuns& runs = *OwnRuns::i();
     const OwnRuns::Run* own = key.empty() ? nullptr : runs.best(key);
-    runs.setRaceGhost(key, own != nullptr);
-    if (own) User::i()->setGhostPath(engine::Value(key).asInt(), own->path);  // a decimal int: trackKeyOf
+    const bool useOwn =
+        own && (runs.isChosen(key) || !downloaded || User::i()->getGhostPath(serverId).empty());
+    runs.setRaceGhost(key, useOwn);
+    if (useOwn) User::i()->setGhostPath(serverId, own->path);
 }
 
 }  // namespace
 
 void prepareTrackGhost(const engine::ValueMap& track, std::function<void()> done) {
     const std::string key = trackKeyOf(track);
-    // No ghost download on this build: the server gives none, so the own run (chosen or not)
-    // is the ghost.
-    engine::logLine("[II] No ghost download; the race takes the player's own run when there is one");
-    raceOwnRunIfAny(key);
-    if (done) done();
+    const int serverId = serverIdOf(track);
+    RequestClient::i()->gameService().updateGhostTrajectory(
+        serverId,
+        [key, serverId, done = std::move(done)](const Error& error, const std::string&) {
+            settleGhost(key, serverId, error.code == 0);
+            if (done) done();
+        },
+        false);
 }
 
 }  // namespace game

@@ -317,7 +317,16 @@ void collectPictures(const Value& v, std::set<std::string>& out) {
     }
 }
 
-const char* const kLayouts[] = {"csd/Main/MainScene.csb", "csd/LoadingOvl.csb"};
+const char* const kLayouts[] = {"csd/Main/MainScene.csb",
+                                "csd/LoadingOvl.csb",
+                                "csd/Track/Tracksel/TrackselScene.csb",
+                                "csd/Track/Tracksel/TrackselOpened.csb",
+                                "csd/Track/Tracksel/TrackselClosed.csb",
+                                "csd/Track/Tracksel/TrackselUnav.csb",
+                                "csd/Character/CharacterScene.csb",
+                                "csd/Character/CharacterPage.csb",
+                                "csd/Store/StoreItemScene.csb",
+                                "csd/Store/StoreCharItem.csb"};
 
 /// Every picture a layout file names: the attributes of its nodes and its image keys.
 std::set<std::string> layoutPictures(const std::string& name) {

@@ -1,4 +1,5 @@
-// The layouts of the race, the range and their overlays, as built into res/csd/: every child
+// The layouts of the race, the range, their overlays and the menu's screens, as built into
+// res/csd/: every child
 // the code looks up is there, under the parent the code looks in, of the class the code
 // expects; every animation the code plays is in the file's timeline; the timelines that run
 // on a node of another layout (the force control, the wind flag) find their nodes there; and
@@ -36,10 +37,17 @@
 #include "game/race/TrackMap.h"
 #include "game/race/TrackStart.h"
 #include "game/race/TrackTimer.h"
+#include "game/screens/character/CharacterIndic.h"
+#include "game/screens/character/CharacterPage.h"
+#include "game/screens/character/CharacterPane.h"
+#include "game/screens/character/ItemsPageView.h"
+#include "game/screens/character/SwitchNode.h"
 #include "game/screens/results/RestrainPane.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/settings/SettingsPane.h"
 #include "game/screens/settings/TipPane.h"
+#include "game/screens/store/StoreCharItem.h"
+#include "game/screens/tracksel/TrackselItem.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootBullets.h"
 #include "game/shoot/ShootFireCtrl.h"
@@ -180,6 +188,87 @@ std::vector<LayoutContract> contracts() {
           {"paneSettings/sprIndFxOff", "Sprite"},
           {"paneSettings/sprIndQuestOn", "Sprite"},
           {"paneSettings/sprIndQuestOff", "Sprite"}},
+         {}},
+        {"csd/Track/Tracksel/TrackselScene.csb",
+         {{"butBack", "Button"}, {"pv", "ItemsPageView"}, {"txtCoins", "Label"}},
+         {}},
+        {"csd/Track/Tracksel/TrackselOpened.csb",
+         {{"sprLight", "Sprite"},
+          {"sprIcon", "Sprite"},
+          {"butGo", "Button"},
+          {"txtCoins", "Label"},
+          {"txtBest", "Label"},
+          {"nodeOwnGhost", "SwitchNode"},
+          {"nodeOwnGhost/but", "Button"},
+          {"nodeOwnGhost/nodeOff", ""},
+          {"nodeOwnGhost/nodeOn", ""}},
+         {}},
+        {"csd/Track/Tracksel/TrackselClosed.csb",
+         {{"sprLight", "Sprite"}, {"sprIcon", "Sprite"}, {"butGo", "Button"}, {"txtCost", "Label"}},
+         {}},
+        {"csd/Track/Tracksel/TrackselUnav.csb",
+         {{"sprLight", "Sprite"}, {"sprIcon", "Sprite"}, {"txtLevel", "Label"}},
+         {}},
+        {"csd/Character/CharacterScene.csb",
+         {{"nodePane", "CharacterPane"},
+          {"nodePane/butClose", "Button"},
+          {"nodePane/butStore", "Button"},
+          {"nodePane/butFb", "Button"},
+          {"nodePane/txtName", "Label"},
+          {"nodePane/sprLevelInd", "Sprite"},
+          {"nodePane/txtLevelVal", "Label"},
+          {"nodePane/lvlValue", "Label"},
+          {"nodePane/txtSp", "Label"},
+          {"nodePane/pvCharacter", "ItemsPageView"},
+          {"nodePane/pvCharacter/pageTemplate/nodeTemplate", ""},
+          {"nodePane/butPrev", "Button"},
+          {"nodePane/butNext", "Button"},
+          {"nodePane/indicEndur", "CharacterIndic"},
+          {"nodePane/indicEndur/sprInd", "Sprite"},
+          {"nodePane/indicEndur/txtVal", "Label"},
+          {"nodePane/indicEndur/butAdd", "Button"},
+          {"nodePane/indicBreath", "CharacterIndic"},
+          {"nodePane/indicBreath/sprInd", "Sprite"},
+          {"nodePane/indicBreath/txtVal", "Label"},
+          {"nodePane/indicBreath/butAdd", "Button"},
+          {"nodePane/indicSpeed", "CharacterIndic"},
+          {"nodePane/indicSpeed/sprInd", "Sprite"},
+          {"nodePane/indicSpeed/txtVal", "Label"},
+          {"nodePane/indicSpeed/butAdd", "Button"},
+          {"nodePane/indicMoral", "CharacterIndic"},
+          {"nodePane/indicMoral/sprInd", "Sprite"},
+          {"nodePane/indicMoral/txtVal", "Label"}},
+         {}},
+        {"csd/Character/CharacterPage.csb",
+         {{"sprCharacter", "Sprite"},
+          {"sprLockOvl", "Sprite"},
+          {"sprLockOvl/txtCost", "Label"},
+          {"sprLockOvl/butBuy", "Button"},
+          {"nodeSelbut", "SwitchNode"},
+          {"nodeSelbut/but", "Button"},
+          {"nodeSelbut/nodeOff", ""},
+          {"nodeSelbut/nodeOn", ""}},
+         {}},
+        {"csd/Store/StoreItemScene.csb",
+         {{"butBack", "Button"}, {"pv", "ItemsPageView"}, {"txtCoins", "Label"}},
+         {}},
+        {"csd/Store/StoreCharItem.csb",
+         {{"sprLotIco", "Sprite"},
+          {"sprLock", "Sprite"},
+          {"txtLock", "Label"},
+          {"sprPriceBg", "Sprite"},
+          {"sprPriceBg/txtPriceVal", "Label"},
+          {"endurNode", "CharacterIndic"},
+          {"endurNode/sprInd", "Sprite"},
+          {"endurNode/txtVal", "Label"},
+          {"breathNode", "CharacterIndic"},
+          {"breathNode/sprInd", "Sprite"},
+          {"breathNode/txtVal", "Label"},
+          {"speedNode", "CharacterIndic"},
+          {"speedNode/sprInd", "Sprite"},
+          {"speedNode/txtVal", "Label"},
+          {"butBuy", "Button"},
+          {"butSel", "Button"}},
          {}},
     };
     return out;
@@ -462,6 +551,15 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     game::ResultPaneReader::registerReader();
     game::TipPaneReader::registerReader();
     game::SettingsPaneReader::registerReader();
+    game::TrackselOpenedReader::registerReader();
+    game::TrackselClosedReader::registerReader();
+    game::TrackselUnavReader::registerReader();
+    game::ItemsPageViewReader::registerReader();
+    game::SwitchNodeReader::registerReader();
+    game::CharacterPaneReader::registerReader();
+    game::CharacterPageReader::registerReader();
+    game::CharacterIndicReader::registerReader();
+    game::StoreCharItemReader::registerReader();
     std::vector<std::string> files;
     for (const LayoutContract& c : contracts()) files.push_back(c.file);
     for (size_t i = 0; i < characterCount(); ++i)

@@ -1,0 +1,196 @@
+// The track selection, the character screen and the store, played through the driver on the
+// shipped content: buying a track with exactly its price and racing it, a guest's purchase,
+// the level an unavailable card asks for, spending every skill point, and buying a character,
+// choosing it and racing with it. The servers are a real loopback server that answers every
+// call with an empty object (no ghost, no rows), so that nothing reaches another host.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/app/Navigator.h"
+#include "game/app/NodeText.h"
+#include "game/race/TrackActor.h"
+#include "game/race/TrackMap.h"
+#include "game/race/TrackScene.h"
+#include "game/screens/character/CharacterIndic.h"
+#include "game/screens/character/ItemsPageView.h"
+#include "game/screens/store/StoreCharItem.h"
+#include "game/screens/store/StoreCharScene.h"
+#include "game/screens/tracksel/TrackselItem.h"
+#include "game/screens/tracksel/TrackselScene.h"
+#include "game/state/Database.h"
+#include "game/state/User.h"
+#include "tests/flows/FlowFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+using namespace game;
+
+namespace {
+
+/// A profile: signed in or a guest, the coins, the current character and its stored
+/// (zero-based) level and free skill points.
+std::string profile(bool signedIn, int coins, int character, int storedLevel, int sp) {
+    const std::string c = std::to_string(character);
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)") +
+           "<key>character</key><integer>" + c + "</integer>" + "<key>characters</key><dict><key>" + c +
+           "</key><dict><key>level</key><integer>" + std::to_string(storedLevel) +
+           "</integer><key>sp</key><integer>" + std::to_string(sp) + "</integer></dict></dict>" +
+           "<key>coins</key><integer>" + std::to_string(coins) + "</integer>" +
+           (signedIn ? "<key>token</key><string>flow-token</string>" : "") + "</dict></plist>";
+}
+
+class ShopFlowTest : public flowtest::FlowFixture {
+protected:
+    void startWith(const std::string& user) {
+        server_.setDefaultReply(testsupport::ScriptedReply::json("{}"));
+        const std::string base = server_.url("/api/v1/");
+        ASSERT_TRUE(home_.write("user.plist", user));
+        ASSERT_TRUE(home_.write("settings.plist",
+                                R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                                "<key>base_url_v1</key><string>" +
+                                    base + "</string><key>base_url_v2</key><string>" + server_.url("/v2/") +
+                                    "</string><key>quest_enabled</key><false/></dict></plist>"));
+        start();
+        driver_->runFrames(30);
+    }
+    /// Turns the carousel to page `page` with taps in its right tap zone, one page a tap.
+    void turnTo(int page) {
+        for (int i = 0; i < page; ++i) {
+            ASSERT_TRUE(run("down 1 900 300\nframes 1\nup 1 900 300\nframes 30\n"));
+        }
+    }
+    std::string text(const std::string& path) const { return nodeText(driver_->findNode(path)); }
+    /// Runs frames until the race is on the screen: the ghost's download is answered in real
+    /// time, which frames do not wait for.
+    bool waitForRace() {
+        for (int i = 0; i < 2000 && !driver_->findNode("nodeForceCtrl"); ++i) {
+            driver_->runFrames(1);
+            if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return driver_->findNode("nodeForceCtrl") != nullptr;
+    }
+    TrackselScene* tracksel() const { return dynamic_cast<TrackselScene*>(Navigator::i()->top()); }
+
+    testsupport::LoopbackHttpServer server_;
+};
+
+TEST_F(ShopFlowTest, BuyingATrackWithExactlyItsPriceOpensItAndItRaces) {
+    // Track 2 opens at level 2 and costs 150.
+    startWith(profile(true, 150, 0, 1, 0));
+    ASSERT_TRUE(run("tap nodeCenter/butSingleGame\nframes 30\n"));
+    ASSERT_NE(tracksel(), nullptr);
+    turnTo(2);
+    ASSERT_EQ(tracksel()->getPageView()->getCurrentPageIndex(), 2);
+    ASSERT_NE(dynamic_cast<TrackselClosed*>(tracksel()->cardAt(2)), nullptr);
+    EXPECT_EQ(nodeText(tracksel()->cardAt(2)->getChildByName("txtCost")), "150");
+
+    ASSERT_TRUE(run("tap butGo\nframes 40\n"));
+    EXPECT_EQ(User::i()->getCoins(), 0);
+    EXPECT_TRUE(User::i()->isTrackBought(2));
+    ASSERT_NE(dynamic_cast<TrackselOpened*>(tracksel()->cardAt(2)), nullptr);
+    EXPECT_EQ(text("root/txtCoins"), "0");
+    EXPECT_TRUE(driver_->takeBoxes().empty());
+
+    ASSERT_TRUE(run("tap butGo\nframes 20\n"));
+    ASSERT_TRUE(waitForRace());
+    auto* race = dynamic_cast<TrackScene*>(Navigator::i()->top());
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->getTrack().at("id_server").asString(), "3");
+    EXPECT_FALSE(race->isTraining());
+    EXPECT_EQ(Navigator::i()->size(), 2u) << "the race replaced the track selection";
+}
+
+TEST_F(ShopFlowTest, AGuestsPurchaseAsksForTheLogInAndTakesNothing) {
+    startWith(profile(false, 500, 0, 1, 0));
+    ASSERT_TRUE(run("tap nodeCenter/butSingleGame\nframes 30\n"));
+    turnTo(2);
+    ASSERT_TRUE(run("tap butGo\nframes 5\n"));
+    const auto boxes = driver_->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Frostvale");
+    EXPECT_EQ(boxes[0].text, "To make a purchase please log in");
+    EXPECT_EQ(User::i()->getCoins(), 500);
+    EXPECT_FALSE(User::i()->isTrackBought(2));
+    EXPECT_NE(dynamic_cast<TrackselClosed*>(tracksel()->cardAt(2)), nullptr);
+}
+
+TEST_F(ShopFlowTest, AnUnavailableCardAsksForOneLevelMoreThanTheTracksLowest) {
+    // At level 1: tracks 0 and 1 open, the others unavailable.
+    startWith(profile(false, 0, 0, 0, 0));
+    ASSERT_TRUE(run("tap nodeCenter/butSingleGame\nframes 30\n"));
+    ASSERT_NE(dynamic_cast<TrackselOpened*>(tracksel()->cardAt(1)), nullptr);
+    const engine::ValueVector* tracks = Database::i()->trackList();
+    ASSERT_TRUE(tracks && tracks->size() >= 6);
+    for (int i = 2; i < 6; ++i) {
+        auto* card = dynamic_cast<TrackselUnav*>(tracksel()->cardAt(i));
+        ASSERT_NE(card, nullptr) << i;
+        EXPECT_EQ(card->getButGo(), nullptr);
+        const int levelMin = (*tracks)[static_cast<size_t>(i)].asValueMap().at("level_min").asInt();
+        ASSERT_GT(levelMin, 1) << i;
+        EXPECT_EQ(nodeText(card->getChildByName("txtLevel")), "Level " + std::to_string(levelMin + 1)) << i;
+    }
+}
+
+TEST_F(ShopFlowTest, SpendingEverySkillPointFillsTheBarsAndThenTakesNoMore) {
+    startWith(profile(true, 0, 0, 1, 2));
+    ASSERT_TRUE(run("tap nodeBottom/butCharacter\nframes 30\n"));
+    EXPECT_EQ(text("txtSp"), "Очки навыков: 2");
+    // Endurance 3 of 10 with morale 0.5 (a bonus of 2): shown 5/10.
+    ASSERT_TRUE(run("tap indicEndur/butAdd\nframes 2\ntap indicBreath/butAdd\nframes 2\n"));
+    EXPECT_EQ(User::i()->getSp(), 0);
+    EXPECT_EQ(User::i()->getEndur(true), 4);
+    EXPECT_EQ(User::i()->getBreath(true), 4);
+    EXPECT_EQ(text("indicEndur/txtVal"), "6/10");
+    EXPECT_EQ(text("indicBreath/txtVal"), "6/10");
+    EXPECT_EQ(text("txtSp"), "Очки навыков: 0");
+    auto* endur = dynamic_cast<CharacterIndic*>(driver_->findNode("indicEndur"));
+    ASSERT_NE(endur, nullptr);
+    auto* bar = dynamic_cast<engine::Sprite*>(endur->getChildByName("sprInd"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getTextureRect().size.width, 8 + 0.6f * 178);
+    for (const char* name : {"indicEndur/butAdd", "indicBreath/butAdd", "indicSpeed/butAdd"}) {
+        auto* add = dynamic_cast<engine::ui::Button*>(driver_->findNode(name));
+        ASSERT_NE(add, nullptr) << name;
+        EXPECT_FALSE(add->isEnabled()) << name;
+    }
+}
+
+TEST_F(ShopFlowTest, ABoughtCharacterIsChosenAndRaces) {
+    // Character 1 opens at level 3 and costs 400.
+    startWith(profile(true, 400, 0, 2, 0));
+    ASSERT_TRUE(run("tap nodeBottom/butStore\nframes 30\n"));
+    auto* store = dynamic_cast<StoreCharScene*>(Navigator::i()->top());
+    ASSERT_NE(store, nullptr);
+    turnTo(1);
+    StoreCharItem* card = store->cardAt(1);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->getState(), StoreCharItem::State::ForSale);
+    ASSERT_TRUE(run("tap butBuy\nframes 5\n"));
+    EXPECT_EQ(card->getState(), StoreCharItem::State::Owned);
+    EXPECT_EQ(User::i()->getCoins(), 0);
+    EXPECT_TRUE(User::i()->isCharBought(1));
+    EXPECT_EQ(User::i()->getCharId(), 0) << "buying does not choose";
+
+    ASSERT_TRUE(run("tap butSel\nframes 30\n"));
+    EXPECT_EQ(User::i()->getCharId(), 1);
+    EXPECT_EQ(Navigator::i()->size(), 1u) << "choosing closes the store";
+
+    ASSERT_TRUE(run("tap nodeCenter/butTraining\nwait nodeForceCtrl 600\n"));
+    auto* race = dynamic_cast<TrackScene*>(Navigator::i()->top());
+    ASSERT_NE(race, nullptr);
+    TrackActor* actor = race->getMap() ? race->getMap()->getActor() : nullptr;
+    ASSERT_NE(actor, nullptr);
+    auto* body = dynamic_cast<engine::Sprite*>(actor->findDescendant("sprBody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->getTexture(), nullptr);
+    EXPECT_NE(body->getTexture()->getPath().find("skier_1"), std::string::npos)
+        << body->getTexture()->getPath();
+}
+
+}  // namespace
