@@ -1,0 +1,76 @@
+#pragma once
+// The fixture of the server client's tests: a home of the test's own (profile, settings), a
+// real HTTP server on the loopback address that both base URLs point at, the message boxes and
+// log lines the game writes, and a wait for completions that pumps the main queue.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/MessageBox.h"
+#include "game/server/RequestBase.h"
+#include "game/server/RequestClient.h"
+#include "game/state/ProfileSync.h"
+#include "game/state/Settings.h"
+#include "game/state/User.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace servertest {
+
+struct Box {
+    std::string title;
+    std::string text;
+};
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.listening());
+        resetGame();
+        game::RequestBase::setServerRoot(server_.baseUrl());
+        engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
+            boxes_.push_back({title, text});
+        });
+    }
+    void TearDown() override {
+        server_.releaseHeld();
+        engine::MessageBox::setPresenter(nullptr);
+        game::RequestBase::setServerRoot("");
+        resetGame();
+    }
+    static void resetGame() {
+        engine::HttpClient::resetForTests();
+        engine::MainQueue::i().drain();
+        game::RequestClient::resetForTests();
+        game::ProfileSync::install(nullptr);
+        game::User::resetForTests();
+        game::Settings::resetForTests();
+    }
+
+    /// Pumps the main queue until done() holds (10 s at most).
+    static bool waitFor(const std::function<bool()>& done) { return testsupport::drainMainQueueUntil(done); }
+    /// Pumps until every request sent so far has called its completion.
+    static bool settle() {
+        return waitFor([] { return engine::HttpClient::i().pendingCount() == 0; });
+    }
+    /// The one request the server got; fails the test when it got another number.
+    testsupport::RecordedRequest onlyRequest() {
+        EXPECT_TRUE(server_.waitForRequests(1));
+        const std::vector<testsupport::RecordedRequest> requests = server_.requests();
+        EXPECT_EQ(requests.size(), 1u);
+        return requests.empty() ? testsupport::RecordedRequest{} : requests.back();
+    }
+
+    testsupport::TempDir home_;
+    testsupport::LoopbackHttpServer server_;
+    engine::LogCapture log_;
+    std::vector<Box> boxes_;
+};
+
+}  // namespace servertest
