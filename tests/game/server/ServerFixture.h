@@ -34,6 +34,7 @@ protected:
         ASSERT_TRUE(server_.listening());
         resetGame();
         game::RequestBase::setServerRoot(server_.baseUrl());
+        game::RequestClient::i();  // as the launch does: the profile's pushes go to the server
         engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
             boxes_.push_back({title, text});
         });
