@@ -37,6 +37,13 @@ protected:
         EXPECT_TRUE(settle());
         EXPECT_EQ(*calls, 1);
     }
+    /// The request the server got on path (requests in flight together arrive in any order).
+    RecordedRequest requestTo(const std::string& path) {
+        for (const RecordedRequest& r : server_.requests())
+            if (r.path == path) return r;
+        ADD_FAILURE() << "no request to " << path;
+        return {};
+    }
     void signIn() {
         User::i()->setToken("tok-9");
         User::i()->setServerId(42);
@@ -327,16 +334,13 @@ TEST_F(ServicesTest, ASignedInPlayersCharacterTrackAndCoinsGoOutAsTheServerCount
         });
     });
     EXPECT_TRUE(settle());
-    const std::vector<RecordedRequest> sent = server_.requests();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0].target, "/api/v1/user_characters");
+    ASSERT_EQ(server_.requestCount(), 3u);
     EXPECT_EQ(
-        sent[0].body,
+        requestTo("/api/v1/user_characters").body,
         "breath=2&character_id=1&experience=250&lvl=3&skill_points=1&speed=4&sporting_spirit=75&stamina=3&"
         "token=tok-9");
-    EXPECT_EQ(sent[1].target, "/api/v1/user_tracks");
-    EXPECT_EQ(sent[1].body, "token=tok-9&track_id=1");
-    EXPECT_EQ(sent[2].target, "/api/v1/users/coins?coins=-30&token=tok-9");
+    EXPECT_EQ(requestTo("/api/v1/user_tracks").body, "token=tok-9&track_id=1");
+    EXPECT_EQ(requestTo("/api/v1/users/coins").query, "coins=-30&token=tok-9");
     EXPECT_EQ(balance, 70);
 
     server_.queueReply(ScriptedReply::withStatus(500));
