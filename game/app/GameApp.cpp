@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
+#include "game/screens/auth/AuthScene.h"
 #include "game/input/Controls.h"
 #include "game/screens/main/MainScene.h"
 #include "game/server/RequestClient.h"
@@ -127,10 +128,11 @@ void GameApp::checkAuthAndExecute(std::function<void()> onAuthorized, std::funct
         onAuthorized();
         return;
     }
-    // Until the sign-in screens arrive a guest plays without an account: the gate is left the
-    // way a player leaves the sign-in screen.
-    engine::logLine("[II] Sign-in screen is not available; going on as a guest");
-    if (onCancel) onCancel();
+    AuthScene* auth = AuthScene::create();
+    if (!auth) return;
+    auth->onAuthorized = std::move(onAuthorized);
+    auth->onCancel = std::move(onCancel);
+    Navigator::i()->change(auth, Navigator::Animation::CrossFade);
 }
 
 }  // namespace game
