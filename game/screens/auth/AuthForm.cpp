@@ -19,8 +19,9 @@ TextField* AuthForm::addField(const char* name, int tag) {
     if (!field) return nullptr;
     field->setTag(tag);
     field->setTextHorizontalAlignment(engine::TextHAlignment::Center);
-    field->setPlaceHolderColor(engine::Color4B(255, 255, 255, 127));
-    field->addEventListener([this, field](engine::Ref*, TextField::EventType event) { onTextField(field, event); });
+    field->setPlaceHolderColor(engine::Color4B{255, 255, 255, 127});
+    field->addEventListener(
+        [this, field](engine::Ref*, TextField::EventType event) { onTextField(field, event); });
     fields_.push_back(field);
     return field;
 }

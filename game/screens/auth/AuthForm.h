@@ -61,8 +61,8 @@ public:
 private:
     void slideTo(float y);
 
-    engine::Node* pane_ = nullptr;                  // in the screen's tree
-    std::vector<engine::ui::TextField*> fields_;    // in the pane
+    engine::Node* pane_ = nullptr;                // in the screen's tree
+    std::vector<engine::ui::TextField*> fields_;  // in the pane
     int editingTag_ = -1;
     bool handling_ = true;
 };

@@ -102,43 +102,44 @@ void AuthScene::signIn() {
     }
     engine::RefPtr<LoadingOvl> overlay(showLoading());
     engine::WeakRef<AuthScene> self(this);
-    RequestClient::i()->authService().login(email, password, [self, overlay](const Error& e, const UserData& d) {
-        if (AuthScene* scene = self.get()) {
-            scene->authComplete(overlay.get(), e, d);
-        } else {
-            overlay->hide();
-        }
-    });
+    RequestClient::i()->authService().login(email, password,
+                                            [self, overlay](const Error& e, const UserData& d) {
+                                                if (AuthScene* scene = self.get()) {
+                                                    scene->authComplete(overlay.get(), e, d);
+                                                } else {
+                                                    overlay->hide();
+                                                }
+                                            });
 }
 
 void AuthScene::signInWithFacebook() {
     Sound::i()->playFx(Sound::FxButton);
     engine::RefPtr<LoadingOvl> overlay(showLoading());
     engine::WeakRef<AuthScene> self(this);
-    Facebook::i()->login([self, overlay](Facebook*, const std::string& email, const std::string& error,
-                                         bool cancelled) {
-        AuthScene* scene = self.get();
-        if (cancelled || !scene) {
-            overlay->hide();
-            return;
-        }
-        if (!error.empty()) {
-            engine::log("[EE] Facebook error: %s", error.c_str());
-            engine::MessageBox::show("Facebook",
-                                     error == "Could not connect to the server." ? "Connection error" : error);
-            overlay->hide();
-            return;
-        }
-        SocialPlugin& social = SocialPlugin::current();
-        RequestClient::i()->authService().login_fb(
-            social.getUserID(), email, social.getAccessToken(), [self, overlay](const Error& e, const UserData& d) {
-                if (AuthScene* signIn = self.get()) {
-                    signIn->authComplete(overlay.get(), e, d);
-                } else {
-                    overlay->hide();
-                }
-            });
-    });
+    Facebook::i()->login(
+        [self, overlay](Facebook*, const std::string& email, const std::string& error, bool cancelled) {
+            AuthScene* scene = self.get();
+            if (cancelled || !scene) {
+                overlay->hide();
+                return;
+            }
+            if (!error.empty()) {
+                engine::log("[EE] Facebook error: %s", error.c_str());
+                engine::MessageBox::show(
+                    "Facebook", error == "Could not connect to the server." ? "Connection error" : error);
+                overlay->hide();
+                return;
+            }
+            SocialPlugin& social = SocialPlugin::current();
+            RequestClient::i()->authService().login_fb(social.getUserID(), email, social.getAccessToken(),
+                                                       [self, overlay](const Error& e, const UserData& d) {
+                                                           if (AuthScene* signIn = self.get()) {
+                                                               signIn->authComplete(overlay.get(), e, d);
+                                                           } else {
+                                                               overlay->hide();
+                                                           }
+                                                       });
+        });
 }
 
 void AuthScene::authComplete(LoadingOvl* overlay, const Error& error, const UserData& data) {

@@ -59,13 +59,14 @@ void RegistScene::signUp() {
     engine::RefPtr<LoadingOvl> overlay(LoadingOvl::create());
     overlay->show(this);
     engine::WeakRef<RegistScene> self(this);
-    RequestClient::i()->authService().signup(email, name, password, [self, overlay](const Error& e, const UserData& d) {
-        if (RegistScene* scene = self.get()) {
-            scene->signedUp(overlay.get(), e, d);
-        } else {
-            overlay->hide();
-        }
-    });
+    RequestClient::i()->authService().signup(email, name, password,
+                                             [self, overlay](const Error& e, const UserData& d) {
+                                                 if (RegistScene* scene = self.get()) {
+                                                     scene->signedUp(overlay.get(), e, d);
+                                                 } else {
+                                                     overlay->hide();
+                                                 }
+                                             });
 }
 
 void RegistScene::signedUp(LoadingOvl* overlay, const Error& error, const UserData& data) {

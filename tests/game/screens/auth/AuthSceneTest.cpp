@@ -90,8 +90,10 @@ protected:
     // The account server: a sign-in, a registration and the coin call, as scripted below.
     ScriptedReply answer(const RecordedRequest& r) {
         if (r.path == "/api/v1/users/login" || r.path == "/api/v1/users/login/fb") {
-            if (loginStatus != 200) return ScriptedReply::json(R"({"message":"Wrong e-mail or password"})", loginStatus);
-            return ScriptedReply::json(R"({"user":{"id":77,"token":"srv-token","first_name":"Ann","tracks":[],"characters":[]}})");
+            if (loginStatus != 200)
+                return ScriptedReply::json(R"({"message":"Wrong e-mail or password"})", loginStatus);
+            return ScriptedReply::json(
+                R"({"user":{"id":77,"token":"srv-token","first_name":"Ann","tracks":[],"characters":[]}})");
         }
         if (r.path == "/api/v1/users" && r.method == "POST") {
             return ScriptedReply::json(R"({"id":78,"token":"new-token","first_name":"Bob"})");
@@ -204,7 +206,9 @@ TEST_F(AuthSceneTest, AGuestsCoinsGoToTheAccountOnceAndTheActionRunsOverAFreshMe
     EXPECT_NE(dynamic_cast<MainScene*>(Navigator::i()->top()), nullptr);
     EXPECT_EQ(Navigator::i()->size(), 1u);
     for (const RecordedRequest& r : server_.requests()) {
-        if (r.path == "/api/v1/users/coins") EXPECT_EQ(paramsOf(r.query)["coins"], "120");
+        if (r.path == "/api/v1/users/coins") {
+            EXPECT_EQ(paramsOf(r.query)["coins"], "120");
+        }
     }
 }
 
@@ -296,10 +300,11 @@ TEST_F(AuthSceneTest, RegistrationMergesTheGuestAndOpensTheMenuSignedIn) {
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<MainScene*>(Navigator::i()->top()) != nullptr; }));
     const RecordedRequest signup = server_.requests().at(0);
     EXPECT_EQ(signup.method, "POST");
-    EXPECT_EQ(signup.body,
-              "device=" + RequestClient::i()->getDeviceId() +
-                  "&device_type=android&email=bob%40example.org&first_name=Bob&last_name=&password=s3cret-pass"
-                  "&repeat_password=s3cret-pass&second_name=");
+    EXPECT_EQ(
+        signup.body,
+        "device=" + RequestClient::i()->getDeviceId() +
+            "&device_type=android&email=bob%40example.org&first_name=Bob&last_name=&password=s3cret-pass"
+            "&repeat_password=s3cret-pass&second_name=");
     User& user = *User::i();
     EXPECT_EQ(user.getToken(), "new-token");
     EXPECT_EQ(user.getCoins(), 620);
