@@ -512,9 +512,7 @@ ApiReply Api::uploadResult(const ApiRequest& r) const {
     }
     if (!courses_.has(run.trackId)) refuse("No such track");
     // The check reads only the upload and the course: it runs before the write transaction.
-    int misses = 0;
-    for (int m : run.misses) misses += m;
-    run.verdict = checkRun(courses_, {run.trackId, run.raceSeconds, misses, run.ghost});
+    run.verdict = checkRun(courses_, {run.trackId, run.raceSeconds, run.misses, run.ghost});
 
     rapidjson::StringBuffer b;
     db_.transaction([&](Tx& tx) {

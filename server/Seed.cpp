@@ -123,11 +123,10 @@ SeedOutcome seed(Database& db, const Courses& courses, const std::string& runsFi
             UploadedRun run;
             run.trackId = r.trackId;
             run.raceSeconds = r.raceSeconds;
-            int misses = 0;
-            for (int s = 0; s < 5; ++s) misses += run.misses[s] = r.misses[s];
+            for (int s = 0; s < 5; ++s) run.misses[s] = r.misses[s];
             run.golds = r.golds;
             run.ghost = r.ghost;
-            run.verdict = checkRun(courses, {r.trackId, r.raceSeconds, misses, r.ghost});
+            run.verdict = checkRun(courses, {r.trackId, r.raceSeconds, run.misses, r.ghost});
             storeRun(tx, rivals[i % rivals.size()], run, now - 3600 + static_cast<int64_t>(i));
             ++stored;
             counted += run.verdict == "ok";

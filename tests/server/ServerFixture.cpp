@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -39,6 +40,36 @@ std::string freshDatabaseUrl(const std::string& backend, const std::string& fold
     pqxx::connection admin(conninfo);
     pqxx::nontransaction(admin).exec("CREATE SCHEMA " + schema);
     return std::string("postgresql:") + conninfo + " options='-csearch_path=" + schema + "'";
+}
+
+const std::vector<server::RecordedRun>& recordedRuns() {
+    static const std::vector<server::RecordedRun> runs = server::readRuns(FROSTVALE_SEED_RUNS);
+    return runs;
+}
+
+std::vector<server::RecordedRun> runsOf(int trackId) {
+    std::vector<server::RecordedRun> runs;
+    for (const server::RecordedRun& r : recordedRuns())
+        if (r.trackId == trackId) runs.push_back(r);
+    std::sort(runs.begin(), runs.end(),
+              [](const auto& a, const auto& b) { return a.raceSeconds < b.raceSeconds; });
+    return runs;
+}
+
+Params uploadOf(const server::RecordedRun& run, const std::string& token, int64_t competitionId) {
+    Params p = {{"token", token},
+                {"user_id", "-1"},
+                {"minutes", std::to_string(run.raceSeconds / 60)},
+                {"seconds", std::to_string(run.raceSeconds % 60)},
+                {"golds", std::to_string(run.golds)},
+                {"ghost_trajectory", run.ghost}};
+    for (int stage = 0; stage < 5; ++stage)
+        p["miss_circle_" + std::to_string(stage + 1)] = std::to_string(run.misses[stage]);
+    if (competitionId)
+        p["competition_id"] = std::to_string(competitionId);
+    else
+        p["track_id"] = std::to_string(run.trackId);
+    return p;
 }
 
 const server::Courses& shippedCourses() {

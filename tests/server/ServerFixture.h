@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/Api.h"
 #include "server/Courses.h"
 #include "server/Database.h"
 #include "server/HttpServer.h"
+#include "server/Seed.h"
 
 namespace servertest {
 
@@ -67,6 +69,13 @@ private:
     std::thread serving_;
     int port_ = -1;
 };
+
+/// The runs the autopilot recorded at build time (the runs file).
+const std::vector<server::RecordedRun>& recordedRuns();
+/// The recorded runs of one track, fastest first.
+std::vector<server::RecordedRun> runsOf(int trackId);
+/// The upload of a run as the game sends it (track_id, or competition_id when it is not 0).
+Params uploadOf(const server::RecordedRun& run, const std::string& token, int64_t competitionId = 0);
 
 /// The query text of params as the game builds it.
 std::string queryOf(const Params& params);

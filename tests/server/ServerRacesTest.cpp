@@ -1,0 +1,190 @@
+// Races on the server over real HTTP, on SQLite and on PostgreSQL, with the runs the
+// autopilot recorded: places by race time and then by the earlier upload, forged and
+// unchecked runs kept out of places, ratings and ghosts, and competitions that open, close
+// and award their prizes once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "game/server/Adapters.h"
+#include "server/Seed.h"
+#include "tests/server/ServerFixture.h"
+
+namespace {
+
+using servertest::Params;
+using servertest::Reply;
+using servertest::RunningServer;
+using servertest::runsOf;
+using servertest::uploadOf;
+
+class ServerRacesTest : public testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        for (const std::string& line : log.lines())
+            EXPECT_EQ(line.find("Server data format error"), std::string::npos) << line;
+    }
+
+    static std::vector<std::string> names(const std::vector<game::RatingsItem>& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(row.name);
+        return out;
+    }
+
+    engine::LogCapture log;
+};
+
+TEST_P(ServerRacesTest, PlacesGoByRaceTimeThenByTheEarlierUploadAndForgedRunsStayOut) {
+    RunningServer s(GetParam());
+    const auto runs = runsOf(1);
+    ASSERT_GE(runs.size(), 2u);
+    const server::RecordedRun &fast = runs.front(), &slow = runs.back();
+    ASSERT_LT(fast.raceSeconds, slow.raceSeconds);
+    const std::string ann = s.signUp("ann@example.org", "Ann"), bob = s.signUp("bob@example.org", "Bob"),
+                      cara = s.signUp("cara@example.org", "Cara"), dan = s.signUp("dan@example.org", "Dan");
+
+    auto place = [&](const Params& upload) {
+        const Reply r = s.post("results", upload);
+        EXPECT_FALSE(r.hasMessage()) << r.body;
+        return r.json.HasMember("user_position") ? r.json["user_position"].GetInt() : -1;
+    };
+    EXPECT_EQ(place(uploadOf(slow, ann)), 1);
+    EXPECT_EQ(place(uploadOf(fast, bob)), 1);
+    EXPECT_EQ(place(uploadOf(fast, cara)), 2);  // as fast as Bob, later
+    server::RecordedRun shortened = fast;
+    shortened.raceSeconds -= 30;
+    EXPECT_EQ(place(uploadOf(shortened, dan)), 4);  // stored, but no place of its own
+    Params unchecked = uploadOf(fast, dan);
+    unchecked.erase("ghost_trajectory");
+    EXPECT_EQ(place(unchecked), 4);
+    EXPECT_EQ(place(uploadOf(slow, bob)), 1);  // a slower run keeps the best
+
+    const Reply board = s.post("results", uploadOf(slow, ann));
+    const auto rows = game::ResultsAdapter::adaptArray(board.json);
+    EXPECT_EQ(names(rows), (std::vector<std::string>{"Bob", "Cara", "Ann"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].time, fast.raceSeconds * 1'000'000'000LL);
+    EXPECT_EQ(rows[2].time, slow.raceSeconds * 1'000'000'000LL);
+    EXPECT_EQ(rows[0].hits.size(), 5u);
+    EXPECT_EQ(rows[0].hits[0], 5 - fast.misses[0]);
+
+    const auto rating = game::RatingsAdapter::adaptArray(s.get("users/ratings", {{"", ""}}).json);
+    EXPECT_EQ(names(rating), (std::vector<std::string>{"Bob", "Cara", "Ann"}));
+    EXPECT_GT(rating[0].rating, rating[1].rating);
+
+    const Reply ghost = s.get("results/ghost", {{"track_id", "1"}});
+    ASSERT_TRUE(ghost.json.HasMember("ghost_trajectory")) << ghost.body;
+    EXPECT_EQ(std::string(ghost.json["ghost_trajectory"].GetString()), fast.ghost);
+    EXPECT_FALSE(s.get("results/ghost", {{"track_id", "2"}}).json.HasMember("ghost_trajectory"));
+
+    s.db().reading([&](server::Tx& tx) {
+        const server::SqlResult left = tx.exec("SELECT verdict FROM results WHERE counted = 0 ORDER BY id");
+        ASSERT_EQ(left.rows.size(), 2u);
+        EXPECT_EQ(left.rows[0].text(0), "time does not match the ghost");
+        EXPECT_EQ(left.rows[1].text(0), "no ghost");
+    });
+}
+
+TEST_P(ServerRacesTest, UploadsNeedASignedInPlayerAndAKnownTrack) {
+    RunningServer s(GetParam());
+    const server::RecordedRun run = runsOf(2).front();
+    EXPECT_EQ(s.post("results", uploadOf(run, "not-a-token")).status, 401);
+    const std::string ann = s.signUp("ann@example.org", "Ann");
+    Params upload = uploadOf(run, ann);
+    upload["track_id"] = "99";
+    EXPECT_TRUE(s.post("results", upload).hasMessage());
+    upload["track_id"] = "2";
+    upload["user_id"] = "12345";
+    EXPECT_TRUE(s.post("results", upload).hasMessage());
+    upload.erase("user_id");
+    upload["seconds"] = "75";
+    EXPECT_TRUE(s.post("results", upload).hasMessage());
+}
+
+TEST_P(ServerRacesTest, CompetitionsOpenCloseAndAwardTheirPrizesOnce) {
+    RunningServer s(GetParam());
+    const int64_t start = s.clock + 60;
+    server::CompetitionSpec cup{
+        2,
+        "Cup",
+        20,
+        start,
+        start + 3600,
+        {{1, 3, 500, "500 coins", "for the winner"}, {2, 1, 0, "Skis", "a pair of skis"}}};
+    const int64_t id = server::addCompetition(s.db(), cup);
+    const auto runs = runsOf(2);
+    const std::string ann = s.signUp("ann@example.org", "Ann"), bob = s.signUp("bob@example.org", "Bob");
+
+    const auto listed = game::CompetitionAdapter::adaptArray(s.get("competitions", {{"", ""}}).json);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, id);
+    EXPECT_EQ(listed[0].trackId, 2);
+    EXPECT_EQ(listed[0].price, 20);
+    EXPECT_EQ(listed[0].dtEnd, (start + 3600) * 1'000'000'000LL);
+    ASSERT_EQ(listed[0].prizes.size(), 2u);
+    EXPECT_EQ(listed[0].prizes[1].position, 2);
+    EXPECT_TRUE(listed[0].prizes[1].physical);
+    EXPECT_EQ(listed[0].prizes[0].value, 500);
+
+    EXPECT_TRUE(s.post("results", uploadOf(runs.front(), ann, id)).hasMessage());  // not started
+    s.clock = start + 10;
+    EXPECT_EQ(s.post("results", uploadOf(runs.back(), ann, id)).json["user_position"].GetInt(), 1);
+    EXPECT_EQ(s.post("results", uploadOf(runs.front(), bob, id)).json["user_position"].GetInt(), 1);
+    const Reply running = s.get("competitions/check/" + std::to_string(id), {});
+    EXPECT_FALSE(running.json["finished"].GetBool());
+    EXPECT_EQ(s.get("users/phone", {{"phone", "12345678901"}, {"token", ann}}, "/v2/").hasMessage(), true);
+
+    s.clock = start + 3600;
+    EXPECT_TRUE(s.post("results", uploadOf(runs.front(), ann, id)).hasMessage());  // over
+    for (int i = 0; i < 2; ++i) {
+        const Reply done = s.get("competitions/check/" + std::to_string(id), {});
+        EXPECT_TRUE(done.json["finished"].GetBool());
+        EXPECT_EQ(game::CompetitionAdapter::adapt(done.json["competition"]).id, id);
+        EXPECT_EQ(names(game::ResultsAdapter::adaptArray(done.json)),
+                  (std::vector<std::string>{"Bob", "Ann"}));
+    }
+    s.db().reading([&](server::Tx& tx) {
+        const server::SqlResult awards = tx.exec(
+            "SELECT u.first_name, a.place FROM prize_awards a JOIN users u ON u.id = a.user_id ORDER BY "
+            "a.place");
+        ASSERT_EQ(awards.rows.size(), 2u);
+        EXPECT_EQ(awards.rows[0].text(0), "Bob");
+        EXPECT_EQ(awards.rows[1].text(0), "Ann");
+    });
+    EXPECT_TRUE(game::CompetitionAdapter::adaptArray(s.get("competitions", {{"", ""}}).json).empty());
+    // The physical prize asks for the winner's phone, once; a coin prize needs none.
+    const Reply phone = s.get("users/phone", {{"phone", "12345678901"}, {"token", ann}}, "/v2/");
+    EXPECT_FALSE(phone.hasMessage()) << phone.body;
+    EXPECT_TRUE(phone.json.HasMember("info"));
+    EXPECT_TRUE(s.get("users/phone", {{"phone", "12345678901"}, {"token", ann}}, "/v2/").hasMessage());
+    EXPECT_TRUE(s.get("users/phone", {{"phone", "12345678901"}, {"token", bob}}, "/v2/").hasMessage());
+    EXPECT_TRUE(s.get("users/phone", {{"phone", "1234"}, {"token", ann}}, "/v2/").hasMessage());
+
+    const Reply ghost = s.get("results/ghost", {{"competition_id", std::to_string(id)}});
+    EXPECT_EQ(std::string(ghost.json["ghost_trajectory"].GetString()), runs.front().ghost);
+}
+
+TEST_P(ServerRacesTest, ASeededServerHasRivalsOnEveryTrackAndARunningCompetition) {
+    RunningServer s(GetParam());
+    const server::SeedOutcome first =
+        server::seed(s.db(), servertest::shippedCourses(), FROSTVALE_SEED_RUNS, s.clock);
+    EXPECT_TRUE(first.seeded) << first.summary;
+    EXPECT_FALSE(server::seed(s.db(), servertest::shippedCourses(), FROSTVALE_SEED_RUNS, s.clock).seeded);
+    EXPECT_GE(game::RatingsAdapter::adaptArray(s.get("users/ratings", {{"", ""}}).json).size(), 2u);
+    for (const auto& [trackId, course] : servertest::shippedCourses().all())
+        EXPECT_TRUE(s.get("results/ghost", {{"track_id", std::to_string(trackId)}})
+                        .json.HasMember("ghost_trajectory"))
+            << trackId;
+    const auto competitions = game::CompetitionAdapter::adaptArray(s.get("competitions", {{"", ""}}).json);
+    ASSERT_EQ(competitions.size(), 1u);
+    EXPECT_FALSE(competitions[0].prizes.empty());
+    EXPECT_LE(competitions[0].dtBeg, s.clock * 1'000'000'000LL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ServerRacesTest, testing::Values("sqlite", "postgresql"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
