@@ -36,6 +36,8 @@ constexpr size_t kMaxName = 64;
 constexpr size_t kMinPassword = 6;
 constexpr size_t kMaxPassword = 1024;
 constexpr size_t kMaxToken = 128;
+constexpr size_t kMaxSocialId = 64;
+constexpr size_t kMaxSocialToken = 4096;
 constexpr int kMaxCoinChange = 1'000'000;
 
 ApiReply json(const rapidjson::StringBuffer& buffer, int status = 200) {
@@ -241,6 +243,25 @@ ApiReply Api::dispatch(const ApiRequest& r) const {
     return message(404, "No such call");
 }
 
+// The account of a confirmed social identity: the one it signed in before, else the account of
+// its e-mail (linked to it from now on), else a new account without a password.
+static int64_t socialAccount(Tx& tx, const std::string& fbId, const std::string& email,
+                             const std::string& name, int64_t now) {
+    if (const auto linked = tx.one("SELECT id FROM users WHERE fb_id = ?", {fbId})) return linked->integer(0);
+    if (const auto byEmail = tx.one("SELECT id, fb_id FROM users WHERE email = ?", {email})) {
+        if (!byEmail->isNull(1)) refuse("This e-mail belongs to another social account");
+        tx.exec("UPDATE users SET fb_id = ? WHERE id = ?", {fbId, byEmail->integer(0)});
+        return byEmail->integer(0);
+    }
+    // An empty hash matches no password: the account signs in only through its social identity.
+    return tx
+        .one(
+            "INSERT INTO users (email, first_name, second_name, last_name, password_hash, created_at, fb_id)"
+            " VALUES (?, ?, '', '', '', ?, ?) RETURNING id",
+            {email, name, now, fbId})
+        ->integer(0);
+}
+
 ApiReply Api::login(const ApiRequest& r) const {
     const std::string email = lowered(text(r, "email", kMaxEmail));
     const std::string password = text(r, "password", kMaxPassword);
@@ -287,10 +308,30 @@ ApiReply Api::login(const ApiRequest& r) const {
     return json(b);
 }
 
-ApiReply Api::loginFacebook(const ApiRequest&) const {
-    // The server cannot ask the social network whether the token is real, and an identity it
-    // cannot check would let anyone take any account.
-    refuse("Facebook sign-in is not available on this server");
+// A social identity is only as good as its check: without a verifier the server cannot tell a
+// real token from a made-up one, and an unchecked identity would let anyone take any account.
+ApiReply Api::loginFacebook(const ApiRequest& r) const {
+    if (!options_.socialVerifier) refuse("Facebook sign-in is not available on this server");
+    const std::string fbId = text(r, "fb_id", kMaxSocialId);
+    const std::optional<SocialIdentity> identity =
+        options_.socialVerifier(fbId, text(r, "fb_token", kMaxSocialToken));
+    if (!identity || identity->id != fbId) unauthorized("The social sign-in could not be confirmed");
+    const std::string email = lowered(identity->email);
+    if (!plausibleEmail(email)) refuse("The social account gives no e-mail address");
+    const std::string name = identity->name.substr(0, kMaxName);
+    const int64_t t = now();
+    rapidjson::StringBuffer b;
+    db_.transaction([&](Tx& tx) {
+        b.Clear();
+        Writer w(b);
+        const int64_t userId =
+            socialAccount(tx, fbId, email, name.empty() ? email.substr(0, email.find('@')) : name, t);
+        w.StartObject();
+        w.Key("user");
+        writeUser(w, tx, userId, signIn(tx, userId, t));
+        w.EndObject();
+    });
+    return json(b);
 }
 
 ApiReply Api::signup(const ApiRequest& r) const {

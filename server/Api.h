@@ -20,6 +20,7 @@
 #include "server/Courses.h"
 #include "server/Database.h"
 #include "server/Secrets.h"
+#include "server/SocialVerifier.h"
 
 namespace server {
 
@@ -42,6 +43,8 @@ struct ApiOptions {
     /// Failed sign-ins that close the door for kSignInWindow seconds.
     int failuresPerAccount = 10;
     int failuresPerAddress = 50;
+    /// Confirms social sign-ins (SocialVerifier.h); empty: every social sign-in is refused.
+    SocialVerifier socialVerifier;
 };
 
 class Api {

@@ -26,6 +26,7 @@ namespace {
 const char* const kUsage =
     "usage: frostvale-server --db sqlite:PATH|postgresql:CONNINFO --listen HOST:PORT\n"
     "                        [--tracks FILE] [--cert PEM --key PEM] [--behind-proxy] [--threads N]\n"
+    "                        [--social-verifier URL]\n"
     "       frostvale-server --db ... competition add --track N --name TEXT [--price COINS]\n"
     "                        [--start EPOCH] [--hours H | --end EPOCH]\n"
     "                        [--prize PLACE,TYPE,VALUE,NAME,DESCRIPTION]...\n"
@@ -111,6 +112,10 @@ int serve(const CommandLine& line, Database& db, const Courses& courses) {
 
     ApiOptions apiOptions;
     if (line.get("--password-cost") == "minimal") apiOptions.passwordCost = PasswordCost::Minimal;
+    if (line.has("--social-verifier")) {
+        apiOptions.socialVerifier = httpSocialVerifier(line.get("--social-verifier"));
+        if (!apiOptions.socialVerifier) return usage("--social-verifier needs an http:// or https:// URL");
+    }
     Api api(db, courses, apiOptions);
     HttpServer http(api, options);
     const std::string host = listen.substr(0, colon);
