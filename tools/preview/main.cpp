@@ -10,7 +10,9 @@
 // laid out, and drawn in one frame. Only the engine's own classes are known: a record of a
 // game widget draws as a plain node (with its children).
 // --sheet draws a contact sheet: one row per layout, each drawn at 960 (3:2) and at 1386
-// (19.5:9) pixels wide, side by side on a neutral background.
+// (19.5:9) pixels wide, side by side on a neutral background. A row given as "shots:PREFIX"
+// takes the pictures PREFIX-960.png and PREFIX-1386.png drawn elsewhere instead (screens the
+// game fills in, shot by the headless driver at those sizes).
 // Exit status: 0 written, 1 the layout or picture failed, 2 bad arguments.
 
 #include <SDL.h>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,7 +51,7 @@ constexpr float kDesignHeight = 640;
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: frostvale-preview LAYOUT OUT.png [--width W] [--res DIR]\n"
-                 "       frostvale-preview --sheet OUT.png LAYOUT... [--res DIR]\n"
+                 "       frostvale-preview --sheet OUT.png LAYOUT|shots:PREFIX... [--res DIR]\n"
                  "  LAYOUT     a layout file under the runtime folder (csd/...) or a path to one;\n"
                  "             A+B draws B over A\n"
                  "  --width W  picture width in pixels, 320 to 4096 (default 960); the height is 640\n"
@@ -117,6 +120,7 @@ int draw(const std::string& layout, const std::string& out, int width) {
 
 constexpr int kSheetWidths[] = {960, 1386};
 constexpr int kSheetGap = 24;
+constexpr const char* kShots = "shots:";
 
 // Draws every layout at both widths into temporary pictures, then pastes them into one.
 int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
@@ -141,8 +145,16 @@ int drawSheet(const std::vector<std::string>& layouts, const std::string& out) {
     for (int row = 0; row < rows && status == 0; ++row) {
         int x = kSheetGap;
         for (int column = 0; column < columns && status == 0; ++column) {
-            status = drawLayout(layoutName(layouts[static_cast<size_t>(row)]), part, kSheetWidths[column]);
-            SDL_Surface* picture = status == 0 ? IMG_Load(part.c_str()) : nullptr;
+            const std::string& entry = layouts[static_cast<size_t>(row)];
+            std::string picturePath = part;
+            if (entry.rfind(kShots, 0) == 0) {
+                picturePath =
+                    entry.substr(std::strlen(kShots)) + "-" + std::to_string(kSheetWidths[column]) + ".png";
+            } else {
+                status = drawLayout(layoutName(entry), part, kSheetWidths[column]);
+            }
+            SDL_Surface* picture = status == 0 ? IMG_Load(picturePath.c_str()) : nullptr;
+            if (!picture) std::fprintf(stderr, "frostvale-preview: can't read %s\n", picturePath.c_str());
             if (!picture) {
                 status = 1;
                 break;

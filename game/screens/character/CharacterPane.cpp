@@ -134,7 +134,8 @@ void CharacterPane::showAbilities() {
 
 void CharacterPane::updateAddButtons() {
     User& user = *User::i();
-    const bool anyPoint = user.getSp() > 0;
+    // A guest trains nothing (the profile raises no skill without an account).
+    const bool anyPoint = user.getSp() > 0 && !user.isGuest();
     const bool below[] = {user.getEndur(true) < user.getEndurMax(),
                           user.getBreath(true) < user.getBreathMax(),
                           user.getSpeed(true) < user.getSpeedMax()};

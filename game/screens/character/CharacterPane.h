@@ -14,7 +14,8 @@
 // style's switch is on; switching another style on selects it (User::setStyle) and switches the
 // previous one off; the selected style's switch cannot be switched off.
 //
-// Add buttons: with no free skill points the three trainable abilities' buttons are disabled;
+// Add buttons: with no free skill points, or for a guest (who trains nothing), the three
+// trainable abilities' buttons are disabled;
 // otherwise each is enabled exactly while its points are below its maximum. The morale add
 // button is never enabled or disabled by code. Built by CharacterPaneReader (registered as
 // "CharacterPaneReader"). Main thread only.
