@@ -75,6 +75,10 @@ protected:
         }
         return driver_->findNode("nodeForceCtrl") != nullptr;
     }
+    /// A guest's way to the track selection: through the sign-in screen, closed.
+    ::testing::AssertionResult openTrackselAsGuest() {
+        return run("tap nodeCenter/butSingleGame\nframes 30\ntap butClose\nframes 40\n");
+    }
     TrackselScene* tracksel() const { return dynamic_cast<TrackselScene*>(Navigator::i()->top()); }
 
     testsupport::LoopbackHttpServer server_;
@@ -108,7 +112,7 @@ TEST_F(ShopFlowTest, BuyingATrackWithExactlyItsPriceOpensItAndItRaces) {
 
 TEST_F(ShopFlowTest, AGuestsPurchaseAsksForTheLogInAndTakesNothing) {
     startWith(profile(false, 500, 0, 1, 0));
-    ASSERT_TRUE(run("tap nodeCenter/butSingleGame\nframes 30\n"));
+    ASSERT_TRUE(openTrackselAsGuest());
     turnTo(2);
     ASSERT_TRUE(run("tap butGo\nframes 5\n"));
     const auto boxes = driver_->takeBoxes();
@@ -123,7 +127,7 @@ TEST_F(ShopFlowTest, AGuestsPurchaseAsksForTheLogInAndTakesNothing) {
 TEST_F(ShopFlowTest, AnUnavailableCardAsksForOneLevelMoreThanTheTracksLowest) {
     // At level 1: tracks 0 and 1 open, the others unavailable.
     startWith(profile(false, 0, 0, 0, 0));
-    ASSERT_TRUE(run("tap nodeCenter/butSingleGame\nframes 30\n"));
+    ASSERT_TRUE(openTrackselAsGuest());
     ASSERT_NE(dynamic_cast<TrackselOpened*>(tracksel()->cardAt(1)), nullptr);
     const engine::ValueVector* tracks = Database::i()->trackList();
     ASSERT_TRUE(tracks && tracks->size() >= 6);
