@@ -20,11 +20,11 @@ build: configure
 server: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target frostvale-server
 
-# What a player needs: the game, its content and the desktop program; tests, tools and
-# benchmarks are built by `make test` (or `make build`).
+# What a player needs: the game, its content, the desktop program and the game's server with
+# the runs that seed it; tests, tools and benchmarks are built by `make test` (or `make build`).
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target frostvale
-	@scripts/run-desktop $(BUILD)
+	@cmake --build $(BUILD) -j $(JOBS) --target frostvale frostvale-server server-runs
+	@scripts/run-with-server $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --progress -j $(JOBS) --timeout 300

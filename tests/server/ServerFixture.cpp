@@ -81,7 +81,17 @@ RunningServer::RunningServer(const std::string& backend, server::ApiOptions opti
     : clock(startTime) {
     folder_ = (std::filesystem::temp_directory_path() / randomName("frostvale-server-test-")).string();
     std::filesystem::create_directories(folder_);
-    db_ = server::Database::open(freshDatabaseUrl(backend, folder_));
+    url_ = freshDatabaseUrl(backend, folder_);
+    serve(options);
+}
+
+RunningServer::RunningServer(SecondInstance, const RunningServer& first) : clock(first.clock.load()) {
+    url_ = first.url_;
+    serve({});
+}
+
+void RunningServer::serve(server::ApiOptions options) {
+    db_ = server::Database::open(url_);
     options.clock = [this] { return clock.load(); };
     options.passwordCost = server::PasswordCost::Minimal;
     api_ = std::make_unique<server::Api>(*db_, shippedCourses(), options);
@@ -97,7 +107,7 @@ RunningServer::~RunningServer() {
     api_.reset();
     db_.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 Reply RunningServer::send(const std::string& method, const std::string& target,

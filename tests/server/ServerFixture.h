@@ -46,6 +46,10 @@ public:
     /// Opens a fresh database of backend and serves it; the clock starts at startTime.
     explicit RunningServer(const std::string& backend, server::ApiOptions options = {},
                            int64_t startTime = 1'700'000'000);
+    /// A second instance on the database of first (as two processes behind one balancer);
+    /// it must go before first does.
+    struct SecondInstance {};
+    RunningServer(SecondInstance, const RunningServer& first);
     ~RunningServer();
 
     Reply get(const std::string& path, const Params& params, const std::string& prefix = "/api/v1/") const;
@@ -56,13 +60,17 @@ public:
                        const std::string& password = "secret1");
 
     server::Database& db() { return *db_; }
+    const std::string& databaseUrl() const { return url_; }
     int port() const { return port_; }
     std::atomic<int64_t> clock;
 
 private:
     Reply send(const std::string& method, const std::string& target, const std::string& body) const;
 
-    std::string folder_;
+    void serve(server::ApiOptions options);
+
+    std::string folder_;  // removed with the server; empty for a second instance
+    std::string url_;
     std::unique_ptr<server::Database> db_;
     std::unique_ptr<server::Api> api_;
     std::unique_ptr<server::HttpServer> http_;
