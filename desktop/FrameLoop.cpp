@@ -12,10 +12,12 @@
 namespace desktop {
 namespace {
 
-// Sleeps most of the wait and spins the last half millisecond: the system's sleep may
-// overshoot by that much, the frame should not.
+// Sleeps most of the wait and spins the last 0.1 ms: the system's sleep may overshoot a
+// little, the frame should not. (Spinning the last 0.5 ms cost 0.3 ms of processor a frame;
+// a frame that starts a few tens of microseconds late is still on its schedule: the pacer's
+// deadlines do not drift.)
 void waitUntilDue(const FramePacer& pacer) {
-    constexpr double kSpin = 0.0005;
+    constexpr double kSpin = 0.0001;
     for (;;) {
         const double left = pacer.secondsUntilDue(SDL_GetPerformanceCounter());
         if (left <= 0) return;

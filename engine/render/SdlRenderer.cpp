@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -141,6 +143,34 @@ struct SdlRenderer::Impl {
     }
 };
 
+namespace {
+
+// The name of the OpenGL implementation behind an OpenGL renderer whose context is current
+// (SDL makes it current when it makes the renderer), or empty for another renderer.
+std::string openGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's rasterisers that run on the processor. Through OpenGL they cost several times what
+// SDL's own software renderer costs for the same picture (measured: 90 % of the process).
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (glRenderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     if (!window) {
         log("[EE] SdlRenderer: no window to draw into");
@@ -149,6 +179,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     impl->renderer = SDL_CreateRenderer(window, -1, flags);
+    if (impl->renderer) {
+        const std::string glRenderer = openGlRendererName(impl->renderer);
+        if (isSoftwareRasteriser(glRenderer)) {
+            log("[II] SdlRenderer: OpenGL draws on the processor (%s); SDL's software renderer draws instead",
+                glRenderer.c_str());
+            SDL_DestroyRenderer(impl->renderer);
+            impl->renderer = nullptr;
+            // Else SDL may show the software renderer's pixels through an OpenGL texture: the
+            // same rasteriser again, for every frame's copy to the window.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         log("[EE] SdlRenderer: cannot create a renderer for the window: %s", SDL_GetError());

@@ -29,7 +29,10 @@ namespace engine {
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer for the window (accelerated when available, software otherwise). The window
-    /// stays the caller's. nullptr (one log line) when SDL cannot make one.
+    /// stays the caller's. nullptr (one log line) when SDL cannot make one. An OpenGL renderer
+    /// whose OpenGL runs on the processor (Mesa's llvmpipe, softpipe, swrast) is not taken: SDL's
+    /// software renderer draws the same picture for a fraction of the processor's time (one
+    /// "[II]" line says so).
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
     /// A renderer over an offscreen RGBA surface of width × height pixels; needs no display
     /// or video driver. nullptr (one log line) for a non-positive size or when SDL fails.
