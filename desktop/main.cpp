@@ -1,15 +1,16 @@
 // frostvale: the desktop program. Opens the game's window and runs the game in it, or, with
 // --headless-shot, runs the first frames without a display and writes a picture of them.
 //
-//   frostvale [--res DIR]
-//   frostvale --headless-shot FILE [--frames N] [--res DIR]
+//   frostvale [--res DIR] [--server URL]
+//   frostvale --headless-shot FILE [--frames N] [--res DIR] [--server URL]
 //
 // Exit status: 0 done; 1 the runtime folder, the launch or the picture failed; 2 bad
 // arguments; 3 no display could be opened for the window (scripts/run-desktop then draws the
 // first screen to a picture instead).
 //
-// DIR is the runtime folder (default: the build's res/). The writable folder is the desktop
-// default ($XDG_DATA_HOME/frostvale, else ~/.local/share/frostvale).
+// DIR is the runtime folder (default: the build's res/). URL, "http://HOST:PORT", is where the
+// game's servers are for this run (default: the settings' base URLs, docs/server-client.md). The writable
+// folder is the desktop default ($XDG_DATA_HOME/frostvale, else ~/.local/share/frostvale).
 
 #include <SDL.h>
 
@@ -31,6 +32,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "game/app/GameApp.h"
+#include "game/server/RequestBase.h"
 
 #ifndef FROSTVALE_RES_DIR
 #error "FROSTVALE_RES_DIR names the build's runtime folder"
@@ -51,11 +53,12 @@ struct Arguments {
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: frostvale [--res DIR]\n"
-                 "       frostvale --headless-shot FILE [--frames N] [--res DIR]\n"
+                 "usage: frostvale [--res DIR] [--server URL]\n"
+                 "       frostvale --headless-shot FILE [--frames N] [--res DIR] [--server URL]\n"
                  "  --headless-shot FILE  run without a display and write the last frame to FILE (PNG)\n"
                  "  --frames N            frames to run before the picture (default 30)\n"
-                 "  --res DIR             the runtime folder (default %s)\n",
+                 "  --res DIR             the runtime folder (default %s)\n"
+                 "  --server URL          the game's servers for this run, http://HOST:PORT\n",
                  FROSTVALE_RES_DIR);
 }
 
@@ -76,6 +79,11 @@ bool parse(int argc, char** argv, Arguments& args) {
             args.framesGiven = true;
         } else if (arg == "--res" && hasValue) {
             args.res = argv[++i];
+        } else if (arg == "--server" && hasValue) {
+            if (!game::RequestBase::setServerRoot(argv[++i])) {
+                std::fprintf(stderr, "frostvale: --server wants http://HOST:PORT or https://HOST:PORT\n");
+                return false;
+            }
         } else {
             std::fprintf(stderr, "frostvale: unknown or incomplete argument '%s'\n", arg.c_str());
             return false;

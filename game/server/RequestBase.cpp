@@ -63,6 +63,38 @@ std::string joinParams(const RequestBase::Params& params, bool redact) {
     return query;
 }
 
+// "http://HOST[:PORT]" or "https://...": a host of letters, digits, '-', '.' (or a bracketed
+// IPv6 address) and a port from 1 to 65535.
+bool isServerRoot(const std::string& root) {
+    std::string rest;
+    for (const char* scheme : {"http://", "https://"}) {
+        if (root.rfind(scheme, 0) == 0) rest = root.substr(std::string(scheme).size());
+    }
+    std::string host = rest, port;
+    if (!rest.empty() && rest[0] == '[') {
+        const size_t close = rest.find(']');
+        if (close == std::string::npos) return false;
+        host = rest.substr(0, close + 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':') return false;
+            port = rest.substr(close + 2);
+            if (port.empty()) return false;
+        }
+        if (host.find_first_not_of("[]0123456789abcdefABCDEF:.") != std::string::npos) return false;
+    } else if (const size_t colon = rest.find(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (port.empty()) return false;
+    }
+    const char* kHostChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.";
+    if (host.empty() || (host[0] != '[' && host.find_first_not_of(kHostChars) != std::string::npos))
+        return false;
+    if (port.empty()) return true;
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535;
+}
+
 std::chrono::milliseconds timeout() {
     double seconds =
         Settings::i()->getDoubleValue(RequestBase::kTimeoutKey, RequestBase::kDefaultTimeoutSeconds);
@@ -101,10 +133,12 @@ std::string RequestBase::baseUrl(const char* base) {
     return Settings::i()->getStringValue(base, v2 ? kDefaultURLBaseV2 : kDefaultURLBaseV1);
 }
 
-void RequestBase::setServerRoot(const std::string& root) {
+bool RequestBase::setServerRoot(const std::string& root) {
     std::string trimmed = root;
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    if (!trimmed.empty() && !isServerRoot(trimmed)) return false;
     runServerRoot() = trimmed;
+    return true;
 }
 
 std::string RequestBase::encodeParams(const Params& params) {

@@ -87,9 +87,12 @@ public:
 
     /// The base URL the setting `base` (kURLBaseV1 or kURLBaseV2) holds now, or its default.
     static std::string baseUrl(const char* base);
-    /// Sets both base URLs from a server root "http://HOST:PORT" (no trailing slash needed):
-    /// root + "/api/v1/" and root + "/v2/". Kept in the settings file.
-    static void setServerRoot(const std::string& root);
+    /// For this run (the programs' --server), both base URLs from one server root
+    /// "http://HOST:PORT" or "https://HOST:PORT" (a trailing "/" is allowed): root + "/api/v1/"
+    /// and root + "/v2/", over whatever the settings say. Not saved. Empty goes back to the
+    /// settings. False (and nothing changed) for a root of another form: a path, a query,
+    /// user info, a port outside 1..65535, a space or a control character.
+    [[nodiscard]] static bool setServerRoot(const std::string& root);
 
     // NOLINTNEXTLINE(readability-identifier-naming): the name the callers know
     static void GETRequest(const char* base, const std::string& path, const Params& params, Callback callback,

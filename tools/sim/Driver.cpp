@@ -11,12 +11,14 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "desktop/AssetFolder.h"
 #include "desktop/OffscreenView.h"
 #include "desktop/TempFolder.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/MainQueue.h"
 #include "engine/event/ControlInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/net/HttpClient.h"
@@ -85,6 +87,10 @@ Driver::Driver(Options options) : options_(std::move(options)), play_(std::make_
     setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     resetGame();
+    if (!game::RequestBase::setServerRoot(options_.server)) {
+        fail("the server must be http://HOST:PORT or https://HOST:PORT, not " + options_.server);
+        return;
+    }
     seedRandom(options_.seed);
     engine::sys::setRandom([this] { return static_cast<uint32_t>(random_()); });
     Director::i().setFrameSize(options_.frame);
@@ -124,6 +130,7 @@ Driver::Driver(Options options) : options_(std::move(options)), play_(std::make_
 
 Driver::~Driver() {
     resetGame();  // waits for the profile's writes before the folder may go
+    (void)game::RequestBase::setServerRoot("");
     app_.reset();
     engine::sys::setRandom({});
     game::NativeAlert::setPresenter(nullptr);
@@ -204,12 +211,21 @@ void Driver::runFrames(int n) {
         const int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
         ++frames_;
         play_->beforeFrame();
+        awaitServerReplies();
         const int64_t cpuBefore = frameMeter_ ? threadCpuNanos() : 0;
         clock_.advance(step);
         // A stopped application (in the background) draws nothing, but its time still passes.
         Director& director = Director::i();
         if (director.isAnimating()) director.mainLoop(static_cast<float>(kFrameSeconds));
         if (frameMeter_) frameMeter_(static_cast<double>(threadCpuNanos() - cpuBefore) * 1e-9);
+    }
+}
+
+void Driver::awaitServerReplies() {
+    engine::HttpClient& http = engine::HttpClient::i();
+    while (http.pendingCount() > 0) {
+        engine::MainQueue::i().drain();  // what the frame's own drain would run first
+        if (http.pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -31,8 +31,11 @@
 // is given; the temporary one is removed at the end); the runtime folder as the game's assets;
 // a recording message-box presenter and native-alert presenter; SDL's dummy audio driver. Log
 // lines are captured and, optionally, written to the output stream as they come (from any
-// thread, one whole line at a time). Its destructor waits for the profile's pending writes,
-// drops the game's singletons (so the next Driver starts a fresh game) and undoes the above.
+// thread, one whole line at a time). The servers answer between two frames: before each frame
+// the driver waits until every server request sent so far has run its completion (each ends
+// within its time-out), so a reply always arrives in the frame after its request, however
+// fast the machine, and a script counts the same frames on every run. Its destructor waits for the profile's
+// pending writes, drops the game's singletons (so the next Driver starts a fresh game) and undoes the above.
 //
 // Main thread only; one Driver at a time. Failures are values: each command returns false and
 // error() says why.
@@ -92,6 +95,9 @@ public:
         bool echoLog = true;           ///< write every log line to out as well
         bool drawEveryFrame = false;   ///< draw every frame with the software renderer (slow)
         uint32_t seed = 1;             ///< seed of the game's random source (see seedRandom)
+        /// The game's servers for this run, "http://HOST:PORT" (game::RequestBase::setServerRoot);
+        /// empty = the settings' base URLs. Another form fails the set-up.
+        std::string server;
     };
 
     explicit Driver(Options options);
@@ -161,6 +167,7 @@ private:
     bool rangeCommand(const std::string& name, const std::vector<std::string>& args);
     void print(const std::string& text);
     static void resetGame();
+    static void awaitServerReplies();
 
     Options options_;
     bool ready_ = false;

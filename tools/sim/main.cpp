@@ -1,6 +1,6 @@
 // frostvale-sim: the game headless, driven by a script of commands (docs/driver.md).
 //
-//   frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--draw-every-frame] [SCRIPT]
+//   frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--draw-every-frame] [SCRIPT]
 //
 // Reads SCRIPT (or standard input when it is absent or "-"), one command a line, and stops at
 // the first command that fails, naming its line. Log lines and the output of dump, boxes and
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "desktop/PlatformScope.h"
+#include "game/server/RequestBase.h"
 #include "tools/sim/Driver.h"
 
 namespace {
@@ -22,10 +23,12 @@ namespace {
 void usage(FILE* to) {
     std::fprintf(
         to,
-        "usage: frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--draw-every-frame] [SCRIPT]\n"
+        "usage: frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--draw-every-frame] "
+        "[SCRIPT]\n"
         "  --home DIR          the game's writable folder (default: a fresh temporary folder)\n"
         "  --res DIR           the runtime folder (default: the build's res/)\n"
         "  --size WxH          the simulated screen in pixels (default 960x640; 64 to 8192 each)\n"
+        "  --server URL        the game's servers for this run, http://HOST:PORT (default: the settings)\n"
         "  --draw-every-frame  draw every frame, not only the pictures shot asks for (slow)\n"
         "  SCRIPT              commands, one a line (default: standard input); see docs/driver.md\n");
 }
@@ -54,6 +57,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--size" && i + 1 < argc) {
             if (!parseSize(argv[++i], options.frame)) {
                 std::fprintf(stderr, "frostvale-sim: --size wants WxH, 64 to 8192 pixels each\n");
+                return 2;
+            }
+        } else if (arg == "--server" && i + 1 < argc) {
+            options.server = argv[++i];
+            if (!game::RequestBase::setServerRoot(options.server)) {
+                std::fprintf(stderr, "frostvale-sim: --server wants http://HOST:PORT or https://HOST:PORT\n");
                 return 2;
             }
         } else if (arg == "--draw-every-frame") {

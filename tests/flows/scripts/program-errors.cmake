@@ -25,6 +25,10 @@ check("the driver on a runtime folder without the game's files" 1 "lacks the gam
       ${SIM} --res ${WORK}/empty-res ${WORK}/shot-first.sim)
 check("--frames without a picture" 2 "--frames counts the frames before a picture: it needs --headless-shot"
       ${GAME} --frames 5)
+check("a server with a path" 2 "--server wants http://HOST:PORT or https://HOST:PORT"
+      ${GAME} --server http://127.0.0.1:8750/api/v1/ --headless-shot ${WORK}/none.png)
+check("the driver on a server of another scheme" 2 "--server wants http://HOST:PORT or https://HOST:PORT"
+      ${SIM} --server ftp://127.0.0.1:21 ${WORK}/shot-first.sim)
 check("a folder given as the script" 1 "can't read the script ${WORK}/folder-script"
       ${SIM} ${WORK}/folder-script)
 check("shot before any frame" 1 "line 1: shot .*no frame has run yet" ${SIM} ${WORK}/shot-first.sim)

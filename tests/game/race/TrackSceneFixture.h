@@ -81,7 +81,7 @@ protected:
         engine::FileUtils::i().setSearchPaths({"res", "fixture"});
         engine::FileUtils::i().setWritablePath(home_.path());
         resetGame();
-        game::RequestBase::setServerRoot(server_.baseUrl());
+        ASSERT_TRUE(game::RequestBase::setServerRoot(server_.baseUrl()));
         engine::sys::setRandom([] { return 0u; });
         below_ = BelowRace::create();
         engine::Director::i().runWithScene(below_->createScene());
@@ -91,7 +91,7 @@ protected:
     void TearDown() override {
         server_.releaseHeld();
         resetGame();
-        game::RequestBase::setServerRoot("");
+        (void)game::RequestBase::setServerRoot("");
         engine::sys::setRandom(nullptr);
         engine::MainQueue::i().drain();
         assets_.reset();

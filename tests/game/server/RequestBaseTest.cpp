@@ -6,11 +6,11 @@
 #include <string>
 
 #include "rapidjson/document.h"
-#include "tests/game/server/ServerFixture.h"
+#include "tests/game/server/ClientFixture.h"
 #include "tests/support/SelfSignedHttpsServer.h"
 
 using namespace game;
-using servertest::ServerFixture;
+using clienttest::ClientFixture;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 
@@ -22,7 +22,7 @@ struct Outcome {
     int calls = 0;
 };
 
-class RequestBaseTest : public ServerFixture {
+class RequestBaseTest : public ClientFixture {
 protected:
     /// Sends one request and waits until every completion has run (and a little longer, so a
     /// second call of the callback would be seen).
@@ -83,7 +83,7 @@ TEST_F(RequestBaseTest, ParametersGoOutInKeyOrderFormEncodedInTheQueryOrTheBody)
 }
 
 TEST_F(RequestBaseTest, TheBaseUrlsAreSettingsWithTheLoopbackServerAsDefault) {
-    RequestBase::setServerRoot("");
+    (void)RequestBase::setServerRoot("");
     EXPECT_EQ(RequestBase::baseUrl(RequestBase::kURLBaseV1), "http://127.0.0.1:8750/api/v1/");
     EXPECT_EQ(RequestBase::baseUrl(RequestBase::kURLBaseV2), "http://127.0.0.1:8750/v2/");
     Settings::i()->setValue<std::string>("base_url_v1", server_.url("/site/"));
@@ -96,10 +96,25 @@ TEST_F(RequestBaseTest, TheBaseUrlsAreSettingsWithTheLoopbackServerAsDefault) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].target, "/site/calls/x?");
     EXPECT_EQ(sent[1].target, "/game/calls/x?");
-    RequestBase::setServerRoot("http://10.0.0.2:9000/");
+    ASSERT_TRUE(RequestBase::setServerRoot("http://10.0.0.2:9000/"));
     EXPECT_EQ(RequestBase::baseUrl(RequestBase::kURLBaseV1), "http://10.0.0.2:9000/api/v1/")
         << "the run's server wins";
     EXPECT_EQ(RequestBase::baseUrl(RequestBase::kURLBaseV2), "http://10.0.0.2:9000/v2/");
+}
+
+TEST_F(RequestBaseTest, TheRunsServerIsASchemeAHostAndAPortOnly) {
+    for (const char* good :
+         {"http://127.0.0.1:8750", "https://game.example.org", "http://h:1/", "http://[::1]:80"}) {
+        EXPECT_TRUE(RequestBase::setServerRoot(good)) << good;
+    }
+    ASSERT_TRUE(RequestBase::setServerRoot("http://h:2"));
+    for (const char* bad :
+         {"ftp://h:1", "h:1", "http://", "http://h:0", "http://h:65536", "http://h:", "http://h/x",
+          "http://h:1?a=b", "http://u:p@h:1", "http://h h", "http://h:1#f", "http://h\n"}) {
+        EXPECT_FALSE(RequestBase::setServerRoot(bad)) << bad;
+    }
+    EXPECT_EQ(RequestBase::baseUrl(RequestBase::kURLBaseV1), "http://h:2/api/v1/")
+        << "a refused root changes nothing";
 }
 
 TEST_F(RequestBaseTest, EveryReplyEndsInItsErrorItsBoxAndOneCallback) {
@@ -165,7 +180,7 @@ TEST_F(RequestBaseTest, ASilentCallShowsNoBoxButItsCallbackHearsTheError) {
 
 TEST_F(RequestBaseTest, NoServerAndASilentServerEndInAConnectionErrorInTime) {
     testsupport::RefusingLoopbackPort refusing;
-    RequestBase::setServerRoot("http://127.0.0.1:" + std::to_string(refusing.port()));
+    ASSERT_TRUE(RequestBase::setServerRoot("http://127.0.0.1:" + std::to_string(refusing.port())));
     Outcome got = get();
     EXPECT_EQ(got.calls, 1);
     EXPECT_EQ(got.error.code, 1);
@@ -174,7 +189,7 @@ TEST_F(RequestBaseTest, NoServerAndASilentServerEndInAConnectionErrorInTime) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].text.find("connect"), std::string::npos) << boxes_[0].text;
 
-    RequestBase::setServerRoot(server_.baseUrl());
+    ASSERT_TRUE(RequestBase::setServerRoot(server_.baseUrl()));
     Settings::i()->setValue("server_timeout_seconds", 0.2);
     ScriptedReply late = ScriptedReply::json("{}");
     late.delay = std::chrono::seconds(3);
@@ -191,7 +206,7 @@ TEST_F(RequestBaseTest, NoServerAndASilentServerEndInAConnectionErrorInTime) {
 TEST_F(RequestBaseTest, AnHttpsServerWithACertificateOfItsOwnIsRefused) {
     testsupport::SelfSignedHttpsServer https;
     ASSERT_TRUE(https.listening());
-    RequestBase::setServerRoot(https.baseUrl());
+    ASSERT_TRUE(RequestBase::setServerRoot(https.baseUrl()));
     Outcome got = get({{"password", "pw"}});
     EXPECT_EQ(got.calls, 1);
     EXPECT_EQ(got.error.code, 1);

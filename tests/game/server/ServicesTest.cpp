@@ -12,16 +12,16 @@
 #include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
-#include "tests/game/server/ServerFixture.h"
+#include "tests/game/server/ClientFixture.h"
 
 using namespace game;
-using servertest::ServerFixture;
+using clienttest::ClientFixture;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 
 namespace {
 
-class ServicesTest : public ServerFixture {
+class ServicesTest : public ClientFixture {
 protected:
     AuthService& auth() { return RequestClient::i()->authService(); }
     GameService& games() { return RequestClient::i()->gameService(); }

@@ -39,7 +39,7 @@ protected:
         engine::LayoutLoader::i().purgeCache();
         NativeAlert::resetForTests();
         NativeAlert::setPresenter(&alerts_);
-        RequestBase::setServerRoot(server_.baseUrl());
+        ASSERT_TRUE(RequestBase::setServerRoot(server_.baseUrl()));
         Navigator::resetForTests();
         Settings::resetForTests();
         User::resetForTests();
@@ -50,7 +50,7 @@ protected:
         engine::Director::resetForTests();
         engine::HttpClient::resetForTests();
         RequestClient::resetForTests();
-        RequestBase::setServerRoot("");
+        (void)RequestBase::setServerRoot("");
         NativeAlert::resetForTests();
         Sound::resetForTests();
         User::resetForTests();

@@ -21,19 +21,19 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
-namespace servertest {
+namespace clienttest {
 
 struct Box {
     std::string title;
     std::string text;
 };
 
-class ServerFixture : public ::testing::Test {
+class ClientFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.listening());
         resetGame();
-        game::RequestBase::setServerRoot(server_.baseUrl());
+        ASSERT_TRUE(game::RequestBase::setServerRoot(server_.baseUrl()));
         game::RequestClient::i();  // as the launch does: the profile's pushes go to the server
         engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
             boxes_.push_back({title, text});
@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         server_.releaseHeld();
         engine::MessageBox::setPresenter(nullptr);
-        game::RequestBase::setServerRoot("");
+        (void)game::RequestBase::setServerRoot("");
         resetGame();
     }
     static void resetGame() {
@@ -74,4 +74,4 @@ protected:
     std::vector<Box> boxes_;
 };
 
-}  // namespace servertest
+}  // namespace clienttest
