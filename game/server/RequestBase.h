@@ -92,7 +92,7 @@ public:
     /// and root + "/v2/", over whatever the settings say. Not saved. Empty goes back to the
     /// settings. False (and nothing changed) for a root of another form: a path, a query,
     /// user info, a port outside 1..65535, a space or a control character.
-    [[nodiscard]] static bool setServerRoot(const std::string& root);
+    static bool setServerRoot(const std::string& root);
 
     // NOLINTNEXTLINE(readability-identifier-naming): the name the callers know
     static void GETRequest(const char* base, const std::string& path, const Params& params, Callback callback,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ protected:
     /// Pumps until every request sent so far has called its completion.
     static bool settle() {
         return waitFor([] { return engine::HttpClient::i().pendingCount() == 0; });
+    }
+    /// Runs call(done) where done must be called once by the service's callback; waits for it.
+    template <class Call>
+    void await(Call call) {
+        auto calls = std::make_shared<int>(0);
+        call([calls] { ++*calls; });
+        EXPECT_TRUE(waitFor([calls] { return *calls > 0; }));
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(*calls, 1);
     }
     /// The one request the server got; fails the test when it got another number.
     testsupport::RecordedRequest onlyRequest() {

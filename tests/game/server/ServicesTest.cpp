@@ -28,15 +28,6 @@ protected:
     UserService& users() { return RequestClient::i()->userService(); }
     std::string device() { return RequestClient::i()->getDeviceId(); }
 
-    /// Runs call(done) where done must be called once by the service's callback; waits for it.
-    template <class Call>
-    void await(Call call) {
-        auto calls = std::make_shared<int>(0);
-        call([calls] { ++*calls; });
-        EXPECT_TRUE(waitFor([calls] { return *calls > 0; }));
-        EXPECT_TRUE(settle());
-        EXPECT_EQ(*calls, 1);
-    }
     /// The request the server got on path (requests in flight together arrive in any order).
     RecordedRequest requestTo(const std::string& path) {
         for (const RecordedRequest& r : server_.requests())
