@@ -1,5 +1,7 @@
 #include "game/app/NodeText.h"
 
+#include <cstdio>
+
 #include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
 
@@ -21,6 +23,22 @@ std::string nodeText(const engine::Node* node) {
     if (auto* label = dynamic_cast<const engine::Label*>(node)) return label->getString();
     if (auto* widget = dynamic_cast<const engine::ui::Text*>(node)) return widget->getString();
     return {};
+}
+
+void setNodeTextWidth(engine::Node* node, float width) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        label->setDimensions(width, label->getContentSize().height);
+    } else if (auto* text = dynamic_cast<engine::ui::Text*>(node)) {
+        text->setTextAreaSize(engine::Size(width, text->getContentSize().height));
+    }
+}
+
+std::string raceTimeText(long long nanos) {
+    const long seconds = static_cast<long>(nanos / 1'000'000'000);
+    const long minutes = seconds / 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%ld:%02ld", minutes - (minutes / 60) * 60, seconds - minutes * 60);
+    return text;
 }
 
 std::string plateNumber(long long value) {

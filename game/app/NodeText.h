@@ -14,6 +14,12 @@ namespace game {
 bool setNodeText(engine::Node* node, const std::string& text);
 /// The text of a Label or ui::Text; "" for another node or null.
 std::string nodeText(const engine::Node* node);
+/// Gives a Label or ui::Text a text area `width` wide, keeping its height; nothing for another
+/// node or null.
+void setNodeTextWidth(engine::Node* node, float width);
+/// A race time as the result screens show it: "%ld:%02ld", the whole seconds' minutes within
+/// the hour and seconds (3725 s gives "2:05"; whole hours are not shown).
+std::string raceTimeText(long long nanos);
 
 /// A count as a plate shows it (coins, points): in full up to 999999, then abbreviated to at
 /// most four characters and a sign: "1M", "1.2M", "12M", "999M", "1B", "2.1B" (then T, P, E; one decimal

@@ -34,6 +34,7 @@
 #include "game/race/TrackStart.h"
 #include "game/race/TrackTimer.h"
 #include "game/race/TrackWrongWay.h"
+#include "game/screens/rating/RatingScene.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
 #include "game/server/RequestClient.h"
@@ -576,9 +577,14 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
     pane->setUserName(user.getNameFull());
     pane->setPlace(place);
     pane->setRBVisibility(!user.isGuest() && !isTraining_);
-    (void)rows;  // the rating table joins with its screen (RatingScene)
-    overlay->onAction = [this](Overlay* sender, OverlayAction action) {
-        if (action == OverlayAction::Rating) return;  // stays; see above
+    overlay->onAction = [this, rows](Overlay* sender, OverlayAction action) {
+        if (action == OverlayAction::Rating) {
+            // The overlay stays: coming back from the table finds the result shown.
+            if (!isTraining_) {
+                Navigator::i()->push(RatingScene::create(false, rows), Navigator::Animation::CrossFade);
+            }
+            return;
+        }
         isResultShown_ = false;
         if (action == OverlayAction::Restart) trigRestart();
         if (action == OverlayAction::Quit) trigQuit();

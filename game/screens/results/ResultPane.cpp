@@ -51,10 +51,7 @@ void ResultPane::setCoins(int target, int start) {
 }
 
 void ResultPane::setDuration(int64_t nanos) {
-    const long seconds = static_cast<long>(nanos / 1'000'000'000);
-    char text[48];
-    std::snprintf(text, sizeof text, "%ld:%02ld", (seconds / 60) % 60, seconds % 60);
-    setNodeText(findDescendant("txtTimeVal"), text);
+    setNodeText(findDescendant("txtTimeVal"), raceTimeText(nanos));
 }
 
 void ResultPane::setShoot(const std::vector<int32_t>& hits) {
@@ -68,11 +65,7 @@ void ResultPane::setShoot(const std::vector<int32_t>& hits) {
 
 void ResultPane::setUserName(const std::string& name) {
     engine::Node* node = findDescendant("txtName");
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        label->setDimensions(kNameWidth, label->getContentSize().height);
-    } else if (auto* text = dynamic_cast<engine::ui::Text*>(node)) {
-        text->setTextAreaSize(engine::Size(kNameWidth, text->getContentSize().height));
-    }
+    setNodeTextWidth(node, kNameWidth);
     setNodeText(node, name);
 }
 
