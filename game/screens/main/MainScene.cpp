@@ -11,6 +11,7 @@
 #include "game/app/NodeText.h"
 #include "game/screens/character/CharacterScene.h"
 #include "game/screens/main/MainAvatar.h"
+#include "game/screens/main/MenuOnline.h"
 #include "game/screens/main/TrainingRace.h"
 #include "game/screens/settings/SettingsScene.h"
 #include "game/screens/settings/TipScene.h"
@@ -102,6 +103,19 @@ void MainScene::bindButtons(engine::Node* root, engine::Node* center, engine::No
             startTrainingFrom(this);
         });
     }
+    if (auto* competitions = buttonIn(center, "butCompetitions")) {
+        competitions->addClickEventListener([](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            // Closing the sign-in screen leaves the player on the menu: no onCancel.
+            if (GameApp* app = GameApp::get()) app->checkAuthAndExecute(openCompetitions, nullptr);
+        });
+    }
+    if (auto* rating = buttonIn(bottom, "butRating")) {
+        rating->addClickEventListener([this](engine::Ref*) {
+            Sound::i()->playFx(Sound::FxButton);
+            openRating(this);
+        });
+    }
     if (auto* practice = buttonIn(center, "butFireadj")) {
         practice->addClickEventListener([this](engine::Ref*) {
             Sound::i()->playFx(Sound::FxButton);
@@ -129,6 +143,7 @@ void MainScene::onEnter() {
         avatar_->setLevel(user.getLevel());
         avatar_->setXp(user.getXpPart());
     }
+    askStoredCompetition(this);
 }
 
 }  // namespace game

@@ -26,7 +26,8 @@ public:
     bool init() override;
     const char* className() const override { return "MainScene"; }
 
-    /// Refreshes the picture, coins, level and experience from the profile.
+    /// Refreshes the picture, coins, level and experience from the profile, and asks for the
+    /// outcome of a stored competition that has ended (askStoredCompetition).
     void onEnter() override;
 
     /// The names the menu looks up in "csd/Main/MainScene.csb".

@@ -326,7 +326,12 @@ const char* const kLayouts[] = {"csd/Main/MainScene.csb",
                                 "csd/Character/CharacterScene.csb",
                                 "csd/Character/CharacterPage.csb",
                                 "csd/Store/StoreItemScene.csb",
-                                "csd/Store/StoreCharItem.csb"};
+                                "csd/Store/StoreCharItem.csb",
+                                "csd/Rating/RatingScene.csb",
+                                "csd/Rating/RatingCell.csb",
+                                "csd/Rating/RatingCell2.csb",
+                                "csd/Compet/CompetScene.csb",
+                                "csd/Compet/Win/WinScene.csb"};
 
 /// Every picture a layout file names: the attributes of its nodes and its image keys.
 std::set<std::string> layoutPictures(const std::string& name) {

@@ -42,6 +42,10 @@
 #include "game/screens/character/CharacterPane.h"
 #include "game/screens/character/ItemsPageView.h"
 #include "game/screens/character/SwitchNode.h"
+#include "game/screens/compet/CompetPane.h"
+#include "game/screens/prize/WinPane.h"
+#include "game/screens/rating/RatingPane.h"
+#include "game/screens/rating/RatingRows.h"
 #include "game/screens/results/RestrainPane.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/settings/SettingsPane.h"
@@ -175,6 +179,58 @@ std::vector<LayoutContract> contracts() {
           {"nodePane/butClose", "Button"},
           {"nodePane/butGo", "Button"}},
          {}},
+        {"csd/Rating/RatingScene.csb",
+         {{"paneRating", "RatingPane"},
+          {"paneRating/butClose", "Button"},
+          {"paneRating/txtTitle", "Label"},
+          {"paneRating/list", "ListView"},
+          {"paneRating/nodeScroll/sprScrollbarPin", "Sprite"},
+          {"paneRating/nodeHead1", ""},
+          {"paneRating/nodeHead2", ""},
+          {"paneRating/myPlace1", "MyPlaceNode"},
+          {"paneRating/myPlace1/txtPlace", "Label"},
+          {"paneRating/myPlace1/txtName", "Label"},
+          {"paneRating/myPlace1/txtScore", "Label"},
+          {"paneRating/myPlace2", "MyPlaceNode2"},
+          {"paneRating/myPlace2/txtPlace", "Label"},
+          {"paneRating/myPlace2/txtName", "Label"},
+          {"paneRating/myPlace2/txtTime", "Label"},
+          {"paneRating/myPlace2/txtShoot", "Label"}},
+         {}},
+        {"csd/Rating/RatingCell.csb",
+         {{"sprPlaceBg", "Sprite"}, {"txtPlace", "Label"}, {"txtName", "Label"}, {"txtScore", "Label"}},
+         {}},
+        {"csd/Rating/RatingCell2.csb",
+         {{"sprPlaceBg", "Sprite"},
+          {"txtPlace", "Label"},
+          {"txtName", "Label"},
+          {"txtTime", "Label"},
+          {"txtShoot", "Label"}},
+         {}},
+        {"csd/Compet/CompetScene.csb",
+         {{"competNode", "CompetPane"},
+          {"competNode/titleText", "Label"},
+          {"competNode/closeButton", "Button"},
+          {"competNode/txtNone", "Label"},
+          {"competNode/PanelCompet", ""},
+          {"competNode/PanelCompet/nodeScroll/sprScrollbarPin", "Sprite"},
+          {"competNode/PanelCompet/resultsList", "ListView"},
+          {"competNode/PanelCompet/txtTimeBegVal", "Label"},
+          {"competNode/PanelCompet/txtTimeEndVal", "Label"},
+          {"competNode/PanelCompet/txtCoinsVal", "Label"},
+          {"competNode/PanelCompet/txtCoinsValButton", "Label"},
+          {"competNode/PanelCompet/txtPrizeVal", "Label"},
+          {"competNode/PanelCompet/beginButton", "Button"}},
+         {}},
+        {"csd/Compet/Win/WinScene.csb",
+         {{"centerNode", ""},
+          {"centerNode/winPane", "WinPane"},
+          {"centerNode/winPane/placeImage", "Sprite"},
+          {"centerNode/winPane/prizeDescText", "Label"},
+          {"centerNode/winPane/phonePanel", ""},
+          {"centerNode/winPane/phonePanel/phoneField", "TextField"},
+          {"centerNode/winPane/okButton", "Button"}},
+         {"animShow"}},
         {"csd/SettingsScene.csb",
          {{"paneSettings", "SettingsPane"},
           {"paneSettings/butClose", "Button"},
@@ -560,6 +616,10 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     game::CharacterPageReader::registerReader();
     game::CharacterIndicReader::registerReader();
     game::StoreCharItemReader::registerReader();
+    game::RatingPaneReader::registerReader();
+    game::registerRatingRowReaders();
+    game::CompetPaneReader::registerReader();
+    game::WinPaneReader::registerReader();
     std::vector<std::string> files;
     for (const LayoutContract& c : contracts()) files.push_back(c.file);
     for (size_t i = 0; i < characterCount(); ++i)
@@ -581,6 +641,12 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     EXPECT_NE(dynamic_cast<game::TrackBonus*>(
                   engine::LayoutLoader::i().createNode("csd/Track/Bonus/TrackBonus2.csb")),
               nullptr);
+    EXPECT_NE(
+        dynamic_cast<game::RatingCell*>(engine::LayoutLoader::i().createNode("csd/Rating/RatingCell.csb")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<game::RatingCell2*>(engine::LayoutLoader::i().createNode("csd/Rating/RatingCell2.csb")),
+        nullptr);
 }
 
 }  // namespace
