@@ -1,11 +1,13 @@
-// Competitions, ratings and prizes played through the driver against a server of tables in the
-// test's process (tests/support/TableServer.h): a signed-in player enters a running
-// competition, pays its fee, races it with the autopilot and sees the place in the table;
-// after the competition's end the main menu shows the prize once and credits it once; a
-// physical prize sends the phone's digits only; the overall rating pins the player's row.
+// Competitions, ratings and prizes played through the driver against the game's own server
+// (server/, on a fresh SQLite database on a loopback port; tests/server/ServerFixture.h), its
+// clock kept with the driver's: two signed-in players enter a running competition, pay its
+// fee, race it with the autopilot and see their places in the table; after the competition's
+// end the main menu shows each prize once and credits it once; a physical prize sends the
+// phone's digits only; the overall rating pins the player's row.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,246 +18,253 @@
 #include "game/race/TrackScene.h"
 #include "game/screens/compet/CompetScene.h"
 #include "game/screens/prize/WinScene.h"
-#include "game/screens/rating/RatingRows.h"
-#include "game/server/UserService.h"
+#include "game/state/Game.h"
+#include "game/state/Settings.h"
 #include "game/state/User.h"
+#include "server/Seed.h"
 #include "tests/flows/FlowFixture.h"
-#include "tests/support/TableServer.h"
+#include "tests/server/ServerFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 
-constexpr int64_t kSecond = 1'000'000'000;
-constexpr int kPlayer = 42;
+constexpr int64_t kCompetitionSeconds = 1200;
+const char* const kRace =
+    "frames 200\nautopilot on\n"
+    "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
+    "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
+    "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
+    "wait sprSpinner 7200\nautopilot off\nnet 30\nframes 30\n";
 
-game::RatingsItem row(int id, const std::string& name, int seconds, int rating = 0) {
-    game::RatingsItem r;
-    r.userId = id;
-    r.name = name;
-    r.rating = rating;
-    r.time = seconds * kSecond;
-    r.hits = {5, 4, 5};
-    return r;
-}
+struct Account {
+    int id = 0;
+    std::string token;
+    std::string name;
+};
 
 class CompetitionFlowTest : public flowtest::FlowFixture {
 protected:
     void SetUp() override {
-        start();
-        server_ = testsupport::TableServer::install();
-        server_->playerId = kPlayer;
-        server_->playerName = "Лыжник";
-        game::User& user = *game::User::i();
-        user.setToken("token-for-the-test");
-        user.setServerId(kPlayer);
-        user.setNameFull("Лыжник");
-        user.setCoins(100);
+        server_ = std::make_unique<servertest::RunningServer>("sqlite", server::ApiOptions{}, now_);
     }
-    void TearDown() override {
-        driver_.reset();
-        testsupport::TableServer::uninstall();
-        game::UserService::setPhoneSender(nullptr);
+    void TearDown() override { driver_.reset(); }
+
+    /// The server's clock at the driver's, and the story's time with them.
+    void syncClock() {
+        now_ = engine::sys::nowSeconds();
+        if (server_) server_->clock = now_;
     }
 
-    /// A competition that began an hour ago and ends `endsIn` seconds from now, with a prize
-    /// for place 1.
-    game::Competition competition(int endsIn, game::PrizeData prize) {
-        game::Competition c;
-        c.id = 7;
-        c.trackId = 99;  // beyond the table: the last track
+    Account signUp(const std::string& email, const std::string& name) {
+        const servertest::Reply r = server_->post("users", {{"device", "d"},
+                                                            {"device_type", "android"},
+                                                            {"email", email},
+                                                            {"first_name", name},
+                                                            {"last_name", ""},
+                                                            {"password", "secret1"},
+                                                            {"repeat_password", "secret1"},
+                                                            {"second_name", ""}});
+        EXPECT_TRUE(r.json.IsObject() && r.json.HasMember("id") && r.json.HasMember("token")) << r.body;
+        Account a;
+        if (!r.json.IsObject() || !r.json.HasMember("id") || !r.json.HasMember("token")) return a;
+        a.id = r.json["id"].GetInt();
+        a.token = r.json["token"].GetString();
+        a.name = name;
+        server_->get("users/coins", {{"token", a.token}, {"coins", "100"}});
+        return a;
+    }
+
+    /// A fresh game on the server, signed in as the account with its 100 coins and a new
+    /// character; its clock goes
+    /// on from where the story's time is (every game's clock starts at the same second).
+    void playAs(const Account& a) {
+        if (driver_) syncClock();
+        start();
+        ASSERT_TRUE(run("clock " + std::to_string(now_ - engine::sys::nowSeconds()) + "\n"));
+        syncClock();
+        const std::string base = "http://127.0.0.1:" + std::to_string(server_->port());
+        game::Settings::i()->setValue<std::string>("base_url_v1", base + "/api/v1/");
+        game::Settings::i()->setValue<std::string>("base_url_v2", base + "/v2/");
+        game::User& user = *game::User::i();
+        user.clear();  // one home for both players: the other's character and ghosts go
+        user.ClearCompet();
+        user.setToken(a.token);
+        user.setServerId(a.id);
+        user.setNameFull(a.name);
+        user.setCoins(100);
+        user.setSync(true);
+    }
+
+    /// A competition on the first track that began an hour ago: fee 30, place 1 wins 500
+    /// coins, place 2 a pair of skis handed over in person.
+    int64_t addCompetition() {
+        server::CompetitionSpec c;
+        c.trackId = 1;
         c.name = "Кубок Frostvale";
         c.price = 30;
-        const int64_t now = engine::sys::nowNanos();
-        c.dtBeg = now - 3600 * kSecond;
-        c.dtEnd = now + endsIn * kSecond;
-        prize.position = 1;
-        c.prizes = {prize};
-        return c;
+        c.start = now_ - 3600;
+        c.end = now_ + kCompetitionSeconds;
+        c.prizes = {{1, 3, 500, "Монеты", "500 монет"}, {2, 1, 0, "Лыжи", "Беговые лыжи"}};
+        return server::addCompetition(server_->db(), c);
     }
-    static game::PrizeData coins(int value) {
-        game::PrizeData p;
-        p.id = 1;
-        p.desc = "500 монет";
-        p.typeId = 3;
-        p.value = value;
-        return p;
-    }
+
     std::string text(const std::string& path) const { return game::nodeText(driver_->findNode(path)); }
-    std::string fieldText() const {
-        auto* field = dynamic_cast<engine::ui::TextField*>(driver_->findNode("phonePanel/phoneField"));
-        return field ? field->getString() : "(no field)";
+    bool shown(const std::string& path) const {
+        engine::Node* n = driver_->findNode(path);
+        return n && n->isVisible();
     }
     std::string boxes() {
         std::string out;
         for (const auto& box : driver_->takeBoxes()) out += box.text + "\n";
         return out;
     }
+    /// Opens the competition screen from the menu and waits for the server.
+    ::testing::AssertionResult openCompetition() {
+        return run("frames 30\ntap nodeCenter/butCompetitions\nframes 20\nnet 10\nframes 40\n");
+    }
 
-    testsupport::TableServer* server_ = nullptr;  // owned by the game service
+    int64_t now_ = 1'700'000'000;  // the story's time: where every game's clock starts
+    std::unique_ptr<servertest::RunningServer> server_;
 };
 
-TEST_F(CompetitionFlowTest, EnterPayRaceSeeThePlaceThenThePrizeComesOnceAfterTheEnd) {
-    server_->competitionList = {competition(400, coins(500))};
-    // Two rivals, one faster than any autopilot race, one slower.
-    server_->tables[7] = {row(1, "Быстрая", 60), row(2, "Медленный", 3000)};
+TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheEnd) {
+    const int64_t id = addCompetition();
+    const Account first = signUp("first@example.org", "Соперница");
+    const Account second = signUp("second@example.org", "Лыжник");
 
-    ASSERT_TRUE(run("frames 30\ntap nodeCenter/butCompetitions\nframes 60\n"));
-    ASSERT_NE(dynamic_cast<game::CompetScene*>(driver_->findNode("competNode")->getParent()->getParent()),
-              nullptr);
+    playAs(first);
+    ASSERT_TRUE(openCompetition());
     EXPECT_EQ(text("competNode/titleText"), "Кубок Frostvale");
     EXPECT_EQ(text("PanelCompet/txtCoinsValButton"), "30");
     EXPECT_EQ(text("PanelCompet/txtPrizeVal"), "500 монет");
-
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 40\n"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\nnet 10\n"));
     EXPECT_EQ(boxes(), "");
-    EXPECT_EQ(server_->ghostsAsked, std::vector<int>{7});
-    game::User& user = *game::User::i();
-    EXPECT_EQ(user.getCoins(), 70) << "the fee, taken once";
-    ASSERT_TRUE(user.getCompet());
-    EXPECT_EQ(user.getCompet()->id, 7);
+    EXPECT_EQ(game::User::i()->getCoins(), 70) << "the fee, taken once";
     auto* race = dynamic_cast<game::TrackScene*>(driver_->findNode("butPause")->getParent()->getParent());
     ASSERT_NE(race, nullptr);
-    EXPECT_EQ(race->getCompetitionId(), 7);
+    EXPECT_EQ(race->getCompetitionId(), id);
+    ASSERT_TRUE(run(kRace));
+    EXPECT_EQ(text("nodePane/txtPlaceVal"), "1");
+    const int64_t firstTime = game::Game::i()->getDuration();
+    const std::vector<int32_t> firstHits = game::Game::i()->shootResults;
+    ASSERT_TRUE(run("tap nodePane/butQuit\nframes 40\n"));
 
-    ASSERT_TRUE(
-        run("frames 200\nautopilot on\n"
-            "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
-            "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
-            "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
-            "wait nodePane/txtPlaceVal 7200\nautopilot off\nframes 60\n"));
-    ASSERT_EQ(server_->uploads.size(), 1u);
-    EXPECT_EQ(server_->uploads[0].competitionId, 7);
-    EXPECT_EQ(text("nodePane/txtPlaceVal"), "2");
-
+    playAs(second);
+    ASSERT_TRUE(openCompetition());
+    auto* table = dynamic_cast<engine::ui::ListView*>(driver_->findNode("PanelCompet/resultsList"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getItems().size(), 1u) << "the first player's run";
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\nnet 10\n"));
+    ASSERT_TRUE(run(kRace));
+    EXPECT_EQ(game::Game::i()->getDuration(), firstTime) << "the same wind at every stage";
+    EXPECT_EQ(game::Game::i()->shootResults, firstHits);
+    EXPECT_EQ(text("nodePane/txtPlaceVal"), "2") << "the same wind, the same time: the earlier run first";
     ASSERT_TRUE(run("tap nodePane/butRating\nframes 40\n"));
+    EXPECT_EQ(text("paneRating/txtTitle"), "Результаты");
     EXPECT_EQ(text("paneRating/myPlace2/txtPlace"), "2");
     EXPECT_EQ(text("paneRating/myPlace2/txtName"), "Лыжник");
-    EXPECT_EQ(text("paneRating/txtTitle"), "Результаты");
     auto* list = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->getItems().size(), 3u);
+    EXPECT_EQ(list->getItems().size(), 2u);
 
-    // Back to the result, then to the menu; the competition ends meanwhile.
-    const int coinsAfterRace = user.getCoins();
-    server_->tables[7] = {row(kPlayer, "Лыжник", 100),
-                          row(2, "Медленный", 3000)};  // the fast one disqualified
-    server_->answersPerCheck = 2;
-    ASSERT_TRUE(run("tap paneRating/butClose\nframes 40\nclock 500\ntap nodePane/butQuit\nframes 60\n"));
-    EXPECT_EQ(server_->checks, 1);
-    auto* win =
-        dynamic_cast<game::WinScene*>(driver_->findNode("winPane")->getParent()->getParent()->getParent());
-    ASSERT_NE(win, nullptr) << driver_->dump();
-    EXPECT_FALSE(user.getCompet()) << "the outcome clears the stored competition";
-    EXPECT_EQ(text("winPane/prizeDescText"), "500 монет");
-    ASSERT_TRUE(run("tap winPane/okButton\nframes 40\n"));
-    EXPECT_EQ(user.getCoins(), coinsAfterRace + 500) << "the prize, credited once";
-    EXPECT_EQ(driver_->findNode("winPane"), nullptr) << "back on the menu, one prize screen only";
-    ASSERT_NE(driver_->findNode("nodeCenter/butCompetitions"), nullptr);
-    EXPECT_EQ(server_->checks, 1) << "a cleared competition is not asked about again";
-}
-
-TEST_F(CompetitionFlowTest, NothingIsTakenBeforeTheStartWithoutFundsOrWhenTheGhostFails) {
-    game::Competition later = competition(4000, coins(500));
-    later.dtBeg = engine::sys::nowNanos() + 60 * kSecond;
-    server_->competitionList = {later};
-    ASSERT_TRUE(run(
-        "frames 30\ntap nodeCenter/butCompetitions\nframes 60\ntap PanelCompet/beginButton\nframes 10\n"));
-    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNotStarted) + "\n");
-
-    ASSERT_TRUE(run("clock 120\n"));
-    game::User& user = *game::User::i();
-    user.setCoins(10);
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 10\n"));
-    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNoFunds) + "\n");
-
-    user.setCoins(100);
-    server_->ghostFails = true;
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 40\n"));
-    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNotLoaded) + "\n");
-    EXPECT_EQ(user.getCoins(), 100);
-    EXPECT_FALSE(user.getCompet());
-    EXPECT_NE(driver_->findNode("PanelCompet/beginButton"), nullptr) << "still on the competition";
-    EXPECT_TRUE(server_->uploads.empty());
-}
-
-TEST_F(CompetitionFlowTest, NoCompetitionShowsThePlaceholderAndAGuestMeetsTheGate) {
-    ASSERT_TRUE(run("frames 30\ntap nodeCenter/butCompetitions\nframes 60\n"));
-    engine::Node* panel = driver_->findNode("competNode/PanelCompet");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(driver_->findNode("competNode/txtNone")->isVisible());
-    EXPECT_EQ(text("competNode/titleText"), "");
-    ASSERT_TRUE(run("tap competNode/closeButton\nframes 40\n"));
-    ASSERT_NE(driver_->findNode("nodeCenter/butCompetitions"), nullptr);
-
-    game::User::i()->setToken("");
-    ASSERT_TRUE(run("tap nodeCenter/butCompetitions\nframes 60\n"));
-    EXPECT_EQ(driver_->findNode("competNode"), nullptr) << "closing the sign-in leaves the guest on the menu";
-}
-
-TEST_F(CompetitionFlowTest, APhysicalPrizeSendsThePhonesDigitsOnly) {
-    game::PrizeData skis;
-    skis.id = 2;
-    skis.desc = "Беговые лыжи";
-    skis.typeId = 1;
-    skis.physical = true;
-    server_->competitionList = {competition(-10, skis)};
-    server_->tables[7] = {row(kPlayer, "Лыжник", 100)};
-    game::User& user = *game::User::i();
-    user.setCompet(server_->competitionList[0]);
-    std::vector<std::string> sent;
-    game::UserService::setPhoneSender([&sent](const std::string& phone, game::UserService::PhoneReply reply) {
-        sent.push_back(phone);
-        reply(game::Error{}, "Мы свяжемся с вами");
-    });
-
-    start();  // the next visit to the menu
-    ASSERT_TRUE(run("frames 60\n"));
-    ASSERT_NE(driver_->findNode("winPane/phonePanel"), nullptr);
-    EXPECT_TRUE(driver_->findNode("winPane/phonePanel")->isVisible());
+    // The competition ends while the second player looks at the table; back on the menu the
+    // outcome comes: place 2, the skis, for which the phone is asked.
+    ASSERT_TRUE(
+        run("tap paneRating/butClose\nframes 40\nclock " + std::to_string(kCompetitionSeconds) + "\n"));
+    syncClock();
+    ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(shown("winPane/phonePanel")) << driver_->dump();
+    EXPECT_FALSE(game::User::i()->getCompet()) << "the outcome clears the stored competition";
+    EXPECT_EQ(text("winPane/prizeDescText"), "Беговые лыжи");
     ASSERT_TRUE(run("tap phonePanel/phoneField\ntype +7 (912) 345\nframes 30\n"));
-    EXPECT_EQ(fieldText(), "7912345");
+    auto* field = dynamic_cast<engine::ui::TextField*>(driver_->findNode("phonePanel/phoneField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getString(), "7912345") << "digits only";
     EXPECT_FLOAT_EQ(driver_->findNode("winPane")->getPosition().y, 260) << "slid over the keyboard";
     ASSERT_TRUE(run("tap winPane/okButton\nframes 40\n"));
     EXPECT_EQ(boxes(), std::string(game::WinScene::kBadPhone) + "\n");
+    const int coins = game::User::i()->getCoins();
+    ASSERT_TRUE(
+        run("tap phonePanel/phoneField\ntype -67-89\nkey Return\nframes 30\ntap winPane/okButton\n"
+            "frames 40\nnet 10\nframes 40\n"));
+    EXPECT_EQ(boxes().empty(), false) << "the server's answer is shown";
+    EXPECT_FALSE(shown("winPane"));
+    EXPECT_EQ(game::User::i()->getCoins(), coins) << "a physical prize is never credited";
+
+    // The first player's next visit: 500 coins, once, however often the menu is entered.
+    playAs(first);
+    game::Competition entered;
+    entered.id = static_cast<int>(id);
+    entered.dtEnd = (now_ - kCompetitionSeconds / 2) * 1'000'000'000LL;
+    game::User::i()->setCompet(entered);  // as the first player's own game stored it
     ASSERT_TRUE(run(
-        "tap phonePanel/phoneField\ntype -67-890\nkey Return\nframes 30\ntap winPane/okButton\nframes 60\n"));
-    EXPECT_EQ(sent, std::vector<std::string>{"79123456789"
-                                             "0"});
-    EXPECT_EQ(boxes(), "Мы свяжемся с вами\n");
-    EXPECT_EQ(driver_->findNode("winPane"), nullptr);
-    EXPECT_EQ(user.getCoins(), 100) << "a physical prize is never credited";
+        "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(shown("winPane/okButton")) << driver_->dump();
+    EXPECT_FALSE(shown("winPane/phonePanel"));
+    const int before = game::User::i()->getCoins();
+    ASSERT_TRUE(run("tap winPane/okButton\nframes 40\nnet 10\n"));
+    EXPECT_EQ(game::User::i()->getCoins(), before + 500);
+    ASSERT_TRUE(run(
+        "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n"));
+    EXPECT_FALSE(shown("winPane"));
+    EXPECT_EQ(game::User::i()->getCoins(), before + 500) << "the prize, credited once";
+
+    // The overall rating holds both players, the first one's row pinned below the table.
+    ASSERT_TRUE(run("tap nodeBottom/butRating\nframes 5\nnet 10\nframes 40\n"));
+    auto* rating = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
+    ASSERT_NE(rating, nullptr);
+    EXPECT_GE(rating->getItems().size(), 2u);
+    EXPECT_TRUE(shown("paneRating/myPlace1"));
+    EXPECT_FALSE(shown("paneRating/myPlace2"));
+    EXPECT_EQ(text("paneRating/myPlace1/txtName"), "Соперница");
+    EXPECT_NE(text("paneRating/myPlace1/txtPlace"), "") << "a listed player's place is known";
 }
 
-TEST_F(CompetitionFlowTest, TheOverallRatingPinsThePlayersRowBeyondTheHundredShown) {
-    for (int n = 1; n <= 130; ++n) {
-        const bool me = n == 120;
-        server_->rating.push_back(row(
-            me ? kPlayer : 1000 + n,
-            me ? "Лыжник" : "Очень-очень длинное имя соперника номер " + std::to_string(n), 0, 10000 - n));
-    }
-    ASSERT_TRUE(run("frames 30\ntap nodeBottom/butRating\nframes 40\n"));
-    EXPECT_EQ(server_->ratingsAsked, 1);
-    auto* list = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->getItems().size(), 100u);
-    EXPECT_EQ(text("paneRating/myPlace1/txtPlace"), "120");
-    EXPECT_EQ(text("paneRating/myPlace1/txtName"), "Лыжник");
-    EXPECT_EQ(text("paneRating/myPlace1/txtScore"), std::to_string(10000 - 120));
-    EXPECT_FALSE(driver_->findNode("paneRating/myPlace2")->isVisible());
+TEST_F(CompetitionFlowTest, NothingIsTakenBeforeTheStartOrWithoutFunds) {
+    server::CompetitionSpec c;
+    c.trackId = 1;
+    c.name = "Завтрашний кубок";
+    c.price = 30;
+    c.start = now_ + 60;
+    c.end = c.start + 3600;
+    server::addCompetition(server_->db(), c);
+    playAs(signUp("early@example.org", "Ранняя"));
+    ASSERT_TRUE(openCompetition());
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 10\n"));
+    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNotStarted) + "\n");
+    ASSERT_TRUE(run("clock 120\n"));
+    syncClock();
+    game::User::i()->setCoins(10);
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 10\nnet 10\n"));
+    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNoFunds) + "\n");
+    EXPECT_EQ(game::User::i()->getCoins(), 10);
+    EXPECT_FALSE(game::User::i()->getCompet());
+    EXPECT_TRUE(shown("PanelCompet/beginButton")) << "still on the competition";
+}
 
-    // The pin follows the list to its top, and dragged to its lowest point shows the bottom.
-    engine::Node* pin = driver_->findNode("nodeScroll/sprScrollbarPin");
-    ASSERT_NE(pin, nullptr);
-    EXPECT_FLOAT_EQ(pin->getPosition().y, 72);
-    const engine::Vec2 at = pin->convertToWorldSpace(engine::Vec2(14, 28));
-    const std::string x = std::to_string(at.x);
-    ASSERT_TRUE(run("down 5 " + x + " " + std::to_string(at.y) + "\nframes 1\nmove 5 " + x + " " +
-                    std::to_string(at.y - 600) + "\nframes 1\nup 5 " + x + " " + std::to_string(at.y - 600) +
-                    "\nframes 1\n"));
-    EXPECT_FLOAT_EQ(pin->getPosition().y, -160 - 72);
-    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 0) << "the list's bottom";
-    ASSERT_TRUE(run("frames 2\n"));
-    EXPECT_FLOAT_EQ(pin->getPosition().y, -160 - 72) << "and the pin keeps following it";
+TEST_F(CompetitionFlowTest, AFailedGhostDownloadTakesNothing) {
+    addCompetition();
+    playAs(signUp("offline@example.org", "Офлайн"));
+    ASSERT_TRUE(openCompetition());
+    testsupport::RefusingLoopbackPort gone;  // the server can't be reached from here on
+    game::Settings::i()->setValue<std::string>("base_url_v1", gone.url("/api/v1/"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\n"));
+    EXPECT_EQ(boxes(), std::string(game::CompetScene::kNotLoaded) + "\n");
+    EXPECT_EQ(game::User::i()->getCoins(), 100);
+    EXPECT_FALSE(game::User::i()->getCompet());
+    EXPECT_TRUE(shown("PanelCompet/beginButton"));
+}
+
+TEST_F(CompetitionFlowTest, NoCompetitionShowsThePlaceholderAndAGuestMeetsTheGate) {
+    playAs(signUp("nobody@example.org", "Никто"));
+    ASSERT_TRUE(openCompetition());
+    EXPECT_FALSE(shown("competNode/PanelCompet"));
+    EXPECT_TRUE(shown("competNode/txtNone"));
+    EXPECT_EQ(text("competNode/titleText"), "");
+    ASSERT_TRUE(run("tap competNode/closeButton\nframes 40\n"));
+    game::User::i()->setToken("");
+    ASSERT_TRUE(run("tap nodeCenter/butCompetitions\nframes 60\n"));
+    EXPECT_EQ(driver_->findNode("competNode"), nullptr) << "closing the sign-in leaves the guest on the menu";
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "game/app/ScreenLayout.h"
 #include "game/race/TrackScene.h"
 #include "game/screens/compet/CompetPane.h"
-#include "game/server/GameService.h"
+#include "game/server/RequestClient.h"
 #include "game/state/Database.h"
 #include "game/state/User.h"
 
@@ -81,19 +81,19 @@ void CompetScene::start() {
 
     engine::RefPtr<LoadingOvl> loading(LoadingOvl::create());
     if (loading) loading->show(this);
-    engine::RefPtr<CompetScene> self(this);  // a reply after the screen left still finds it
-    GameService::updateGhostTrajectory(
+    engine::WeakRef<CompetScene> self(this);
+    RequestClient::i()->gameService().updateGhostTrajectory(
         competition_.id,
         [self, loading, track](const Error& error, const std::string&) {
             if (loading) loading->hide();
-            if (Navigator::i()->top() != self.get()) return;
+            if (!self || Navigator::i()->top() != self.get()) return;
             if (!error.ok()) {
                 // Without the competition's ghost and server the race could not count: take
                 // nothing rather than a fee for a race that goes nowhere.
                 engine::MessageBox::show(kTitle, kNotLoaded);
                 return;
             }
-            self->race(track);
+            self.get()->race(track);
         },
         true);
 }

@@ -8,7 +8,7 @@
 #include "game/screens/compet/CompetScene.h"
 #include "game/screens/prize/WinScene.h"
 #include "game/screens/rating/RatingScene.h"
-#include "game/server/GameService.h"
+#include "game/server/RequestClient.h"
 #include "game/state/User.h"
 
 namespace game {
@@ -44,29 +44,31 @@ void openCompetitions() {
     if (!menu) return;
     engine::RefPtr<LoadingOvl> loading = showLoading(menu.get());
     later(menu.get(), [loading] {
-        GameService::competitions([loading](const Error& error, const std::vector<Competition>& list) {
-            if (!error.ok()) return hide(loading);
-            if (list.empty()) {
-                hide(loading);
-                return pushCompetition(CompetScene::placeholder(), {});
-            }
-            const Competition first = list.front();
-            GameService::results(first.id,
-                                 [loading, first](const Error&, const std::vector<RatingsItem>& rows) {
-                                     hide(loading);
-                                     pushCompetition(first, rows);
-                                 });
-        });
+        RequestClient::i()->gameService().competitions(
+            [loading](const Error& error, const std::vector<Competition>& list) {
+                if (!error.ok()) return hide(loading);
+                if (list.empty()) {
+                    hide(loading);
+                    return pushCompetition(CompetScene::placeholder(), {});
+                }
+                const Competition first = list.front();
+                RequestClient::i()->gameService().results(
+                    first.id, [loading, first](const Error&, const std::vector<RatingsItem>& rows) {
+                        hide(loading);
+                        pushCompetition(first, rows);
+                    });
+            });
     });
 }
 
 void openRating(engine::Node* menu) {
     engine::RefPtr<LoadingOvl> loading = showLoading(menu);
-    GameService::ratings([loading](const Error& error, const std::vector<RatingsItem>& rows) {
-        hide(loading);
-        if (error.ok())
-            Navigator::i()->push(RatingScene::create(true, rows), Navigator::Animation::CrossFade);
-    });
+    RequestClient::i()->gameService().ratings(
+        [loading](const Error& error, const std::vector<RatingsItem>& rows) {
+            hide(loading);
+            if (error.ok())
+                Navigator::i()->push(RatingScene::create(true, rows), Navigator::Animation::CrossFade);
+        });
 }
 
 std::optional<int> placeOf(const std::vector<RatingsItem>& rows, int serverId) {
@@ -89,21 +91,23 @@ void askStoredCompetition(engine::Node* menu) {
     const std::optional<Competition> stored = user.getCompet();
     if (!stored) return;
     const int id = stored->id;
-    engine::RefPtr<engine::Node> keep(menu);
-    GameService::checkCompet(id, [keep, id](const Error& error, bool finished, const Competition& competition,
-                                            const std::vector<RatingsItem>& rows) {
-        if (!error.ok() || !finished) return;
-        User& user = *User::i();
-        const std::optional<Competition> now = user.getCompet();
-        if (!now || now->id != id) return;  // answered already: the prize is not given twice
-        user.ClearCompet();
-        const std::optional<int> place = placeOf(rows, user.getServerId());
-        const std::optional<PrizeData> prize = place ? prizeFor(competition, *place) : std::nullopt;
-        if (!prize) return;
-        later(keep.get(), [place = *place, prize = *prize] {
-            Navigator::i()->push(WinScene::create(place, prize), Navigator::Animation::CrossFade);
+    engine::WeakRef<engine::Node> weakMenu(menu);
+    RequestClient::i()->gameService().checkCompet(
+        id, [weakMenu, id](const Error& error, bool finished, const Competition& competition,
+                           const std::vector<RatingsItem>& rows) {
+            engine::Node* shown = weakMenu.get();
+            if (!error.ok() || !finished || !shown) return;  // a menu that is gone asks again later
+            User& user = *User::i();
+            const std::optional<Competition> now = user.getCompet();
+            if (!now || now->id != id) return;  // answered already: the prize is not given twice
+            user.ClearCompet();
+            const std::optional<int> place = placeOf(rows, user.getServerId());
+            const std::optional<PrizeData> prize = place ? prizeFor(competition, *place) : std::nullopt;
+            if (!prize) return;
+            later(shown, [place = *place, prize = *prize] {
+                Navigator::i()->push(WinScene::create(place, prize), Navigator::Animation::CrossFade);
+            });
         });
-    });
 }
 
 }  // namespace game

@@ -18,8 +18,8 @@
 //   An answer about a competition that is no longer stored (a second answer to the same
 //   question) does nothing, so a prize is shown, and credited, once.
 //
-// Every push is a cross-fade. Replies keep the menu alive until they have run. Main thread
-// only.
+// Every push is a cross-fade. Replies hold the menu weakly; an outcome that arrives after the
+// menu has gone is left for the next entry. Main thread only.
 
 #include <optional>
 #include <vector>

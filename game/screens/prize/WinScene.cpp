@@ -4,7 +4,7 @@
 #include "game/app/Navigator.h"
 #include "game/app/ScreenLayout.h"
 #include "game/screens/prize/WinPane.h"
-#include "game/server/UserService.h"
+#include "game/server/RequestClient.h"
 #include "game/state/User.h"
 
 namespace game {
@@ -66,11 +66,12 @@ void WinScene::onConfirm(const std::string& phone) {
         engine::MessageBox::show(kTitle, kBadPhone);
         return;
     }
-    engine::RefPtr<WinScene> self(this);  // a reply after the screen left still finds it
-    UserService::sendPhone(phone, [self](const Error& error, const std::string& info) {
-        if (!error.ok() || self->done_) return;
+    engine::WeakRef<WinScene> self(this);
+    RequestClient::i()->userService().sendPhone(phone, [self](const Error& error, const std::string& info) {
+        WinScene* scene = self.get();
+        if (!scene || !error.ok() || scene->done_) return;
         engine::MessageBox::show(kTitle, info);
-        self->close();
+        scene->close();
     });
 }
 
