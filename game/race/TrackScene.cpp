@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "engine/action/CallFunc.h"
 #include "engine/action/IntervalActions.h"
@@ -422,7 +423,12 @@ void TrackScene::trigShoot() {
     Sound::i()->stopFx(Sound::FxMove);
     Game::i()->pswitch(Game::Shoot);
     joystick_->reset();
-    ShootScene* stage = ShootScene::create(false);
+    // Every competitor of a competition meets the same wind at the same stage.
+    std::optional<uint32_t> fairWind;
+    if (competitionId_ != -1) {
+        fairWind = ShootScene::fairWindSeed(competitionId_, static_cast<int>(Game::i()->shootResults.size()));
+    }
+    ShootScene* stage = ShootScene::create(false, fairWind);
     if (!stage) {
         // The stage cannot be skipped: the race waits, paused, for the player to quit or restart.
         engine::logLine("[EE] The shooting stage can't be shown; the race is paused");

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-/// A fresh uniform number in [0, 1) from the system's random source.
-double uniform() {
-    return static_cast<double>(engine::sys::random32()) / 4294967296.0;
-}
-
 b2Vec2 toB2(engine::Vec2 v) {
     return b2Vec2(v.x, v.y);
 }
@@ -38,6 +33,11 @@ void setMass(b2Body* body, float mass) {
 }
 
 }  // namespace
+
+double ShootGun::uniform() const {
+    const uint32_t r = random_ ? random_() : engine::sys::random32();
+    return static_cast<double>(r) / 4294967296.0;
+}
 
 ShootGun* ShootGun::create() {
     return engine::createAutoreleased<ShootGun>();

@@ -12,12 +12,17 @@
 // stepping the world.
 //
 // Random numbers come from engine::sys::random32() (u = r / 2^32), so a test or the headless
-// driver that injects the source gets the same sway on every run.
+// driver that injects the source gets the same sway on every run; the shooting scene of a
+// competition gives the gun a source of its own (setRandomSource).
 //
 // Lifetime: made by ShootGunReader; configure(world) once after loading. The world belongs to
 // the shooting scene and must outlive the gun's use of it: the scene calls detachWorld() before
 // its world goes; a gun destroyed while attached takes its body out of the world. The
 // destructor writes "~ShootGun DESTRUCT". Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
@@ -81,9 +86,13 @@ public:
     int wind() const { return wind_; }
     float windCorr() const { return windCorr_; }
 
+    /// Where the sway's random numbers come from from now on; empty: engine::sys::random32().
+    void setRandomSource(std::function<uint32_t()> source) { random_ = std::move(source); }
+
 private:
     void kick();
     void createBody();
+    double uniform() const;
 
     b2World* world_ = nullptr;  // the scene's; not owned
     b2Body* body_ = nullptr;    // owned by the world
@@ -95,6 +104,7 @@ private:
     float rebound_ = 0;
     int wind_ = 0;
     float windCorr_ = 0;
+    std::function<uint32_t()> random_;
 };
 
 class ShootGunReader : public WidgetReader<ShootGun, ShootGunReader> {

@@ -46,13 +46,25 @@ T* childOf(engine::Node* parent, const char* name) {
 
 }  // namespace
 
-ShootScene* ShootScene::create(bool practice) {
-    return engine::createAutoreleased<ShootScene>(practice);
+ShootScene* ShootScene::create(bool practice, std::optional<uint32_t> seed) {
+    return engine::createAutoreleased<ShootScene>(practice, seed);
 }
 
-bool ShootScene::init(bool practice) {
+uint32_t ShootScene::fairWindSeed(int competitionId, int stage) {
+    std::seed_seq mix{static_cast<uint32_t>(competitionId), static_cast<uint32_t>(stage)};
+    uint32_t seed = 0;
+    mix.generate(&seed, &seed + 1);
+    return seed;
+}
+
+uint32_t ShootScene::draw() {
+    return fairRandom_ ? static_cast<uint32_t>((*fairRandom_)()) : engine::sys::random32();
+}
+
+bool ShootScene::init(bool practice, std::optional<uint32_t> seed) {
     if (!SceneController::init()) return false;
     practice_ = practice;
+    if (seed) fairRandom_.emplace(*seed);
     TrackTimerReader::registerReader();
     ShootTargetsReader::registerReader();
     ShootBulletsReader::registerReader();
@@ -119,6 +131,7 @@ void ShootScene::bindPieces() {
     };
     if (flag_) flag_->configure();
     gun_->configure(&world_);
+    if (fairRandom_) gun_->setRandomSource([this] { return draw(); });
 }
 
 // --- screen life ------------------------------------------------------------------------------
@@ -198,7 +211,7 @@ void ShootScene::trigStart() {
     bullets_->setAllBulletsCnt(kBullets);
     targets_->reset();
     gun_->reset();
-    wind_ = static_cast<int>(engine::sys::random32() % 5) - 2;
+    wind_ = static_cast<int>(draw() % 5) - 2;
     if (flag_) flag_->setWind(wind_);
     gun_->setWind(wind_);
     if (practice_) Game::i()->start(Game::Shoot);

@@ -13,6 +13,11 @@
 //   part to Shoot; the race's clock runs on. After the series its coins are added to Game,
 //   Game is paused and the ghost stops; the overlay's resume goes back to the race.
 //
+// The wind and the sight's sway are drawn from engine::sys::random32(), unless the scene is
+// given a seed (a competition's stage, fairWindSeed): then from a Mersenne twister of its own
+// seeded with it, so that every competitor of a competition meets the same wind and sway at
+// the same stage. Nothing of it goes on the wire.
+//
 // A shot: FxShot at once, FxHit or FxMiss after 0.1 s, FxReload at 0.5 s, FxApplause or
 // FxGameOver at 0.85 s; a miss costs 12 s at once (in both modes). After the last cartridge (or
 // the last target) Game changes at 1.0 s and the overlay is shown at 2.5 s; the pause button is
@@ -27,6 +32,10 @@
 // scene, not cancelled by a pause.
 
 #include <box2d/b2_world.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
 
 #include "engine/base/Geometry.h"
 #include "game/app/Overlay.h"
@@ -52,8 +61,10 @@ public:
     static constexpr float kRecoil = 40;      ///< the gun's rebound after every shot
 
     /// The scene (autoreleased), or nullptr (see above).
-    static ShootScene* create(bool practice);
-    bool init(bool practice);
+    static ShootScene* create(bool practice, std::optional<uint32_t> seed = std::nullopt);
+    bool init(bool practice, std::optional<uint32_t> seed);
+    /// The seed of a competition's stage (0 for the first): the same for every competitor.
+    static uint32_t fairWindSeed(int competitionId, int stage);
     ~ShootScene() override;
     const char* className() const override { return "ShootScene"; }
     /// The range plays the race's music, in practice too.
@@ -110,6 +121,7 @@ private:
     void playLater(float first, int firstFx, float second, int secondFx);
     void showResult();
     void setPauseEnabled(bool enabled);
+    uint32_t draw();
 
     bool practice_ = false;
     engine::ui::Button* pauseButton_ = nullptr;  // the layout's pieces; the tree owns them
@@ -122,6 +134,7 @@ private:
     ShootJoystick* joystick_ = nullptr;
     ShootFireCtrl* fireCtrl_ = nullptr;
     int wind_ = 0;
+    std::optional<std::mt19937> fairRandom_;  // a competition's stage: its own random source
     // From the last shot of a series to the next trigStart: the series is being finished.
     bool seriesOver_ = false;
     // The application went to the background while the series was being finished: Game was
