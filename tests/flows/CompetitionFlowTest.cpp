@@ -36,6 +36,10 @@ const char* const kRace =
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
     "wait sprSpinner 7200\nautopilot off\nnet 30\nframes 30\n";
 
+// Leaves the menu for the settings and comes back: the menu is entered again.
+const char* const kMenuAgain =
+    "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n";
+
 struct Account {
     int id = 0;
     std::string token;
@@ -118,6 +122,40 @@ protected:
         for (const auto& box : driver_->takeBoxes()) out += box.text + "\n";
         return out;
     }
+    /// The wind of each series of the last race, as the driver printed it.
+    std::vector<std::string> winds() const {
+        std::vector<std::string> out;
+        for (const std::string& line : outputLinesWith("series: wind ")) out.push_back(line.substr(0, 15));
+        return out;
+    }
+    /// Claims the prize screen shown now: the skis through the phone form (digits only, too
+    /// short a number refused, nothing credited), or the 500 coins on the first confirmation.
+    void claimPrize(bool skis) {
+        ASSERT_TRUE(shown("winPane/okButton")) << driver_->dump();
+        EXPECT_EQ(shown("winPane/phonePanel"), skis);
+        const int coins = game::User::i()->getCoins();
+        if (!skis) {
+            EXPECT_EQ(text("winPane/prizeDescText"), "500 монет");
+            ASSERT_TRUE(run("tap winPane/okButton\nframes 40\nnet 10\n"));
+            EXPECT_FALSE(shown("winPane"));
+            EXPECT_EQ(game::User::i()->getCoins(), coins + 500);
+            return;
+        }
+        EXPECT_EQ(text("winPane/prizeDescText"), "Беговые лыжи");
+        ASSERT_TRUE(run("tap phonePanel/phoneField\ntype +7 (912) 345\nframes 30\n"));
+        auto* field = dynamic_cast<engine::ui::TextField*>(driver_->findNode("phonePanel/phoneField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->getString(), "7912345") << "digits only";
+        EXPECT_FLOAT_EQ(driver_->findNode("winPane")->getPosition().y, 260) << "slid over the keyboard";
+        ASSERT_TRUE(run("tap winPane/okButton\nframes 40\n"));
+        EXPECT_EQ(boxes(), std::string(game::WinScene::kBadPhone) + "\n");
+        ASSERT_TRUE(
+            run("tap phonePanel/phoneField\ntype -67-89\nkey Return\nframes 30\ntap winPane/okButton\n"
+                "frames 40\nnet 10\nframes 40\n"));
+        EXPECT_NE(boxes(), "") << "the server's answer is shown";
+        EXPECT_FALSE(shown("winPane"));
+        EXPECT_EQ(game::User::i()->getCoins(), coins) << "a physical prize is never credited";
+    }
     /// Opens the competition screen from the menu and waits for the server.
     ::testing::AssertionResult openCompetition() {
         return run("frames 30\ntap nodeCenter/butCompetitions\nframes 20\nnet 10\nframes 40\n");
@@ -145,69 +183,50 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     EXPECT_EQ(race->getCompetitionId(), id);
     ASSERT_TRUE(run(kRace));
     EXPECT_EQ(text("nodePane/txtPlaceVal"), "1");
-    const int64_t firstTime = game::Game::i()->getDuration();
-    const std::vector<int32_t> firstHits = game::Game::i()->shootResults;
+    const std::vector<std::string> firstWinds = winds();
+    ASSERT_EQ(firstWinds.size(), 3u);
     ASSERT_TRUE(run("tap nodePane/butQuit\nframes 40\n"));
 
     playAs(second);
+    ASSERT_TRUE(run("seed 99\n"));  // another device: its own random numbers, the same wind
     ASSERT_TRUE(openCompetition());
     auto* table = dynamic_cast<engine::ui::ListView*>(driver_->findNode("PanelCompet/resultsList"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getItems().size(), 1u) << "the first player's run";
     ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\nnet 10\n"));
     ASSERT_TRUE(run(kRace));
-    EXPECT_EQ(game::Game::i()->getDuration(), firstTime) << "the same wind at every stage";
-    EXPECT_EQ(game::Game::i()->shootResults, firstHits);
-    EXPECT_EQ(text("nodePane/txtPlaceVal"), "2") << "the same wind, the same time: the earlier run first";
+    EXPECT_EQ(winds(), firstWinds) << "the same wind at every stage of the competition";
+    const std::string place = text("nodePane/txtPlaceVal");
+    ASSERT_TRUE(place == "1" || place == "2") << place;
     ASSERT_TRUE(run("tap nodePane/butRating\nframes 40\n"));
     EXPECT_EQ(text("paneRating/txtTitle"), "Результаты");
-    EXPECT_EQ(text("paneRating/myPlace2/txtPlace"), "2");
+    EXPECT_EQ(text("paneRating/myPlace2/txtPlace"), place);
     EXPECT_EQ(text("paneRating/myPlace2/txtName"), "Лыжник");
     auto* list = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getItems().size(), 2u);
 
     // The competition ends while the second player looks at the table; back on the menu the
-    // outcome comes: place 2, the skis, for which the phone is asked.
+    // outcome comes: the skis for place 2 (the phone is asked for), 500 coins for place 1.
     ASSERT_TRUE(
         run("tap paneRating/butClose\nframes 40\nclock " + std::to_string(kCompetitionSeconds) + "\n"));
     syncClock();
     ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\nnet 10\nframes 40\n"));
-    ASSERT_TRUE(shown("winPane/phonePanel")) << driver_->dump();
     EXPECT_FALSE(game::User::i()->getCompet()) << "the outcome clears the stored competition";
-    EXPECT_EQ(text("winPane/prizeDescText"), "Беговые лыжи");
-    ASSERT_TRUE(run("tap phonePanel/phoneField\ntype +7 (912) 345\nframes 30\n"));
-    auto* field = dynamic_cast<engine::ui::TextField*>(driver_->findNode("phonePanel/phoneField"));
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->getString(), "7912345") << "digits only";
-    EXPECT_FLOAT_EQ(driver_->findNode("winPane")->getPosition().y, 260) << "slid over the keyboard";
-    ASSERT_TRUE(run("tap winPane/okButton\nframes 40\n"));
-    EXPECT_EQ(boxes(), std::string(game::WinScene::kBadPhone) + "\n");
-    const int coins = game::User::i()->getCoins();
-    ASSERT_TRUE(
-        run("tap phonePanel/phoneField\ntype -67-89\nkey Return\nframes 30\ntap winPane/okButton\n"
-            "frames 40\nnet 10\nframes 40\n"));
-    EXPECT_EQ(boxes().empty(), false) << "the server's answer is shown";
-    EXPECT_FALSE(shown("winPane"));
-    EXPECT_EQ(game::User::i()->getCoins(), coins) << "a physical prize is never credited";
+    claimPrize(place == "2");
 
-    // The first player's next visit: 500 coins, once, however often the menu is entered.
+    // The first player's next visit: the other prize, once, however often the menu is entered.
     playAs(first);
     game::Competition entered;
     entered.id = static_cast<int>(id);
     entered.dtEnd = (now_ - kCompetitionSeconds / 2) * 1'000'000'000LL;
     game::User::i()->setCompet(entered);  // as the first player's own game stored it
-    ASSERT_TRUE(run(
-        "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n"));
-    ASSERT_TRUE(shown("winPane/okButton")) << driver_->dump();
-    EXPECT_FALSE(shown("winPane/phonePanel"));
-    const int before = game::User::i()->getCoins();
-    ASSERT_TRUE(run("tap winPane/okButton\nframes 40\nnet 10\n"));
-    EXPECT_EQ(game::User::i()->getCoins(), before + 500);
-    ASSERT_TRUE(run(
-        "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(run(kMenuAgain));
+    claimPrize(place == "1");
+    const int coins = game::User::i()->getCoins();
+    ASSERT_TRUE(run(kMenuAgain));
     EXPECT_FALSE(shown("winPane"));
-    EXPECT_EQ(game::User::i()->getCoins(), before + 500) << "the prize, credited once";
+    EXPECT_EQ(game::User::i()->getCoins(), coins) << "each prize, credited once";
 
     // The overall rating holds both players, the first one's row pinned below the table.
     ASSERT_TRUE(run("tap nodeBottom/butRating\nframes 5\nnet 10\nframes 40\n"));
@@ -263,8 +282,11 @@ TEST_F(CompetitionFlowTest, NoCompetitionShowsThePlaceholderAndAGuestMeetsTheGat
     EXPECT_EQ(text("competNode/titleText"), "");
     ASSERT_TRUE(run("tap competNode/closeButton\nframes 40\n"));
     game::User::i()->setToken("");
-    ASSERT_TRUE(run("tap nodeCenter/butCompetitions\nframes 60\n"));
-    EXPECT_EQ(driver_->findNode("competNode"), nullptr) << "closing the sign-in leaves the guest on the menu";
+    ASSERT_TRUE(
+        run("tap nodeCenter/butCompetitions\nframes 40\nexpect-log <AuthScene\n"
+            "tap nodePane/butClose\nframes 40\n"));
+    EXPECT_TRUE(shown("nodeCenter/butCompetitions")) << "closing the sign-in leads back to the menu";
+    EXPECT_EQ(driver_->findNode("competNode"), nullptr) << "and not to the competition";
 }
 
 }  // namespace
