@@ -15,10 +15,15 @@
 
 namespace engine {
 
-struct ImageSize {
+enum class ImageFormat { Png, Jpeg };
+
+struct ImageHeader {
+    ImageFormat format = ImageFormat::Png;
     uint32_t width = 0;
     uint32_t height = 0;
-    bool operator==(ImageSize o) const { return width == o.width && height == o.height; }
+    bool operator==(ImageHeader o) const {
+        return format == o.format && width == o.width && height == o.height;
+    }
 };
 
 /// The largest picture, each way, that the game takes from its runtime folder: its largest
@@ -27,15 +32,17 @@ constexpr uint32_t kMaxImageSide = 2048;
 /// The most of a file's start read for its header (a JPEG's frame may follow other segments).
 constexpr size_t kImageHeaderBytes = 256 * 1024;
 
-/// The size the bytes' header declares (the bytes may stop anywhere after the header).
-std::optional<ImageSize> imageSizeFromHeader(std::string_view bytes);
+/// The format and size the bytes' header declares (the bytes may stop anywhere after it).
+std::optional<ImageHeader> imageHeaderFrom(std::string_view bytes);
 
-/// The size the file's header declares; nothing when the file cannot be read or its header is
-/// not one of the formats above (then *error, when given, says which).
-std::optional<ImageSize> readImageSize(const std::string& path, std::string* error);
+/// The header of the file; nothing when the file cannot be read or its header is not one of
+/// the formats above (then *error, when given, says which).
+std::optional<ImageHeader> readImageHeader(const std::string& path, std::string* error);
 
-/// The reason the file must not be decoded, or nothing when it may be: it cannot be read, its
-/// header declares no size, or a side larger than kMaxImageSide.
-std::optional<std::string> imageRefusal(const std::string& path);
+/// The header of a file that may be decoded: one of the formats above, 1 to kMaxImageSide
+/// pixels each way. Otherwise nothing, and *refusal says why. A decoder must then be told the
+/// format: one that guesses by content takes a file that starts as a JPEG and holds "<svg" for
+/// a drawing of any size.
+std::optional<ImageHeader> checkImage(const std::string& path, std::string* refusal);
 
 }  // namespace engine

@@ -34,11 +34,15 @@ using Compact = std::shared_ptr<SDL_Surface>;
 // Any thread: it touches no shared state. nullptr with the reason on failure. The header is
 // read first: the decoder allocates whatever size a file declares.
 SDL_Surface* readImage(const std::string& path, std::string* error) {
-    if (std::optional<std::string> refusal = imageRefusal(path)) {
-        *error = "the file " + *refusal;
+    std::string refusal;
+    const std::optional<ImageHeader> header = checkImage(path, &refusal);
+    if (!header) {
+        *error = "the file " + refusal;
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Decoded as the format its header gives, never as one the image library guesses.
+    SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromFile(path.c_str(), "rb"), 1,
+                                           header->format == ImageFormat::Png ? "PNG" : "JPG");
     if (!loaded) *error = IMG_GetError();
     return loaded;
 }

@@ -289,10 +289,10 @@ std::optional<std::string> CourseRecord::findWrongTile() const {
         const std::string full = files.fullPathForFilename(name);
         if (full.empty()) continue;
         std::string error;
-        const std::optional<engine::ImageSize> size = engine::readImageSize(full, &error);
+        const std::optional<engine::ImageHeader> size = engine::readImageHeader(full, &error);
         const auto side = static_cast<uint32_t>(kTileSize);
         if (!size) return "tile \"" + name + "\" " + error;
-        if (!(*size == engine::ImageSize{side, side}))
+        if (size->width != side || size->height != side)
             return "tile \"" + name + "\" declares " + std::to_string(size->width) + " x " +
                    std::to_string(size->height) + " pixels, not " + std::to_string(side) + " x " +
                    std::to_string(side);

@@ -12,7 +12,8 @@
 
 namespace {
 
-using engine::ImageSize;
+using engine::ImageFormat;
+using engine::ImageHeader;
 
 std::string be32(uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -40,11 +41,11 @@ TEST(ImageHeader, ReadsTheDeclaredSize) {
     const struct {
         const char* what;
         std::string bytes;
-        std::optional<ImageSize> size;
+        std::optional<ImageHeader> header;
     } cases[] = {
-        {"a tile", png(320, 320), ImageSize{320, 320}},
-        {"a PNG declaring 20000 x 20000", png(20000, 20000), ImageSize{20000, 20000}},
-        {"a JPEG after its APP0", jpeg(640, 480), ImageSize{640, 480}},
+        {"a tile", png(320, 320), ImageHeader{ImageFormat::Png, 320, 320}},
+        {"a PNG declaring 20000 x 20000", png(20000, 20000), ImageHeader{ImageFormat::Png, 20000, 20000}},
+        {"a JPEG after its APP0", jpeg(640, 480), ImageHeader{ImageFormat::Jpeg, 640, 480}},
         {"a PNG cut in its IHDR", png(320, 320).substr(0, 20), std::nullopt},
         {"a JPEG cut in its frame", jpeg(640, 480).substr(0, 25), std::nullopt},
         {"a JPEG segment claiming to run past the end", std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6),
@@ -53,7 +54,7 @@ TEST(ImageHeader, ReadsTheDeclaredSize) {
         {"text", "not a picture at all", std::nullopt},
         {"nothing", "", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::imageSizeFromHeader(c.bytes), c.size) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(engine::imageHeaderFrom(c.bytes), c.header) << c.what;
 }
 
 TEST(ImageHeader, RefusesWhatTheGameWouldNotTake) {
@@ -62,13 +63,22 @@ TEST(ImageHeader, RefusesWhatTheGameWouldNotTake) {
     ASSERT_TRUE(dir.write("huge", png(20000, 20000)));
     ASSERT_TRUE(dir.write("empty", png(0, 10)));
     ASSERT_TRUE(dir.write("text", "hello"));
-    EXPECT_EQ(engine::imageRefusal(dir.file("tile")), std::nullopt);
-    EXPECT_EQ(engine::imageRefusal(dir.file("huge")),
-              std::optional<std::string>("declares 20000 x 20000 pixels, outside 1 to 2048 each way"));
-    EXPECT_TRUE(engine::imageRefusal(dir.file("empty")));
-    EXPECT_EQ(engine::imageRefusal(dir.file("text")),
-              std::optional<std::string>("has no PNG or JPEG header that gives its size"));
-    EXPECT_EQ(engine::imageRefusal(dir.file("missing")), std::optional<std::string>("cannot be read"));
+    const struct {
+        const char* file;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"tile", nullptr},
+        {"huge", "declares 20000 x 20000 pixels, outside 1 to 2048 each way"},
+        {"empty", "declares 0 x 10 pixels, outside 1 to 2048 each way"},
+        {"text", "has no PNG or JPEG header that gives its size"},
+        {"missing", "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        const std::optional<ImageHeader> header = engine::checkImage(dir.file(c.file), &refusal);
+        EXPECT_EQ(header.has_value(), c.refusal == nullptr) << c.file;
+        EXPECT_EQ(refusal, c.refusal ? c.refusal : "") << c.file;
+    }
 }
 
 }  // namespace

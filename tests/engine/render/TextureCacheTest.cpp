@@ -68,6 +68,13 @@ TEST_F(TextureCacheTest, SharesOneTexturePerFileAndKnowsItsSizeHeadless) {
 TEST_F(TextureCacheTest, MissingOrCorruptImageLogsOneLineAndDrawsNothing) {
     ASSERT_TRUE(dir_.write("img/broken.png", "not a picture at all"));
     writePng("img/wide.png", static_cast<int>(engine::kMaxImageSide) + 1, 2, kRed);  // valid, too wide
+    // A JPEG's header declaring 8 x 8, then a drawing of 4000 x 4000 that a decoder guessing the
+    // format by content would draw.
+    ASSERT_TRUE(dir_.write("img/drawing.jpg",
+                           std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x08\x00\x08\x03", 12) +
+                               std::string(9, '\0') +
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">"
+                               "<rect width=\"4000\" height=\"4000\" fill=\"red\"/></svg>"));
     struct Case {
         const char* file;
         const char* line;

@@ -297,8 +297,9 @@ TEST(Course, EveryTileIsA320PngAndTheyFitTheBudget) {
             auto bytes = engine::FileUtils::readFile(kRes + "/" + name);
             ASSERT_TRUE(bytes) << name << " is missing";
             total += bytes->size();
-            ASSERT_TRUE(bytes->compare(1, 3, "PNG") == 0) << name << " is not a PNG";
-            EXPECT_EQ(engine::imageSizeFromHeader(*bytes), (engine::ImageSize{320, 320})) << name;
+            EXPECT_EQ(engine::imageHeaderFrom(*bytes),
+                      (engine::ImageHeader{engine::ImageFormat::Png, 320, 320}))
+                << name;
         }
         EXPECT_FALSE(
             engine::FileUtils::isFileExist(kRes + "/" + prefix + "map_" + std::to_string(c.columns * c.rows)))
