@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Texture.h"
@@ -426,6 +427,34 @@ void SdlRenderer::applyClip() {
 
 // --- reading the picture ----------------------------------------------------------------
 
+namespace {
+
+// A stream that appends what is written to a string (the image library writes its PNG there).
+SDL_RWops* stringWriter(std::string* out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = out;
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
+        return offset == 0 && whence == RW_SEEK_CUR ? static_cast<Sint64>(text->size()) : -1;
+    };
+    rw->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
+// The picture is made in memory and written by the atomic writer, which checks every write,
+// the flush and the close: the image library's own file writing ignores a full disk and left
+// a 0-byte file reported as written.
 bool SdlRenderer::saveScreenshot(const std::string& path) {
     flush();
     Size size = getOutputSize();
@@ -433,10 +462,12 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = shot && SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                            shot->pitch) == 0;
-    ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log("[EE] SdlRenderer: cannot write the screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+    std::string png;
+    SDL_RWops* writer = ok ? stringWriter(&png) : nullptr;
+    ok = writer && IMG_SavePNG_RW(shot, writer, 1) == 0 && !png.empty();
+    if (!ok) log("[EE] SdlRenderer: cannot make the screenshot \"%s\": %s", path.c_str(), SDL_GetError());
     if (shot) SDL_FreeSurface(shot);
-    return ok;
+    return ok && FileUtils::writeFileAtomically(path, png);  // logs its own failure
 }
 
 std::optional<Color4B> SdlRenderer::readPixel(int x, int y) {

@@ -53,7 +53,9 @@ public:
 
     /// Writes the drawn picture to a PNG file. Offscreen: the last finished frame, at any time.
     /// Window: the back buffer, so call it after drawing and before endFrame presents.
-    /// False (one log line naming the file) when reading or writing fails.
+    /// The file is replaced atomically (FileUtils::writeFileAtomically): on any failure of the
+    /// picture or of a write, the flush or the close (a full disk), false with one "[EE]" line
+    /// naming the file and the reason, and an old file of that name is left as it was.
     [[nodiscard]] bool saveScreenshot(const std::string& path);
     /// One pixel of the drawn picture (x right, y down from the top-left), or nothing when
     /// outside. Same timing as saveScreenshot. For tests.

@@ -2,6 +2,13 @@
 
 #include "engine/render/SdlRenderer.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ColorLayer.h"
@@ -232,7 +239,28 @@ TEST_F(SdlRendererTest, ScreenshotWritesThePicture) {
     SDL_FreeSurface(loaded);
 
     EXPECT_FALSE(renderer_->saveScreenshot(dir_.file("no/such/folder/shot.png")));
-    EXPECT_EQ(log().count("cannot write the screenshot"), 1);
+    EXPECT_EQ(log().count("[EE] Can't write " + dir_.file("no/such/folder/shot.png") + ": No such file"), 1);
+}
+
+// A full disk, as a child process that may write no more than 100 bytes into any file: the
+// picture is reported as failed, not written, and no file is left.
+TEST_F(SdlRendererTest, AScreenshotOnAFullDiskFailsAndLeavesNoFile) {
+    scene()->addChild(engine::ColorLayer::create(kGreen, 960, 640));
+    frame();
+    const std::string shot = dir_.file("full.png");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(renderer_->saveScreenshot(shot) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a picture that did not fit was reported written";
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST_F(SdlRendererTest, TexturesOutliveRenderersAndMoveBetweenThem) {
