@@ -195,8 +195,10 @@ bool FileUtils::createDirectories(const std::string& path) {
 
 bool FileUtils::canWriteInto(const std::string& folder) {
     if (!isDirectoryExist(folder) && !createDirectories(folder)) return false;
+    const std::string probeName = withSlash(folder) + ".write-probe";
+    (void)removeStaleTemporaries(probeName);  // what a killed probe left behind
     std::string probe;
-    const int fd = openFreshTemporary(withSlash(folder) + ".write-probe", probe);
+    const int fd = openFreshTemporary(probeName, probe);
     if (fd < 0) return false;
     ::close(fd);
     ::unlink(probe.c_str());

@@ -51,8 +51,9 @@ public:
     /// Creates the folder and its parents. False (and one log line) on failure.
     static bool createDirectories(const std::string& path);
     /// True when a file can be made in the folder (it exists, or can be created, and takes a
-    /// new file: a probe file is made there and removed again). Logs nothing but what
-    /// createDirectories logs.
+    /// new file: a probe file is made there and removed again). The probes that killed
+    /// processes left there are removed first, as removeStaleTemporaries does (and logs).
+    /// Logs nothing else but what createDirectories logs.
     static bool canWriteInto(const std::string& folder);
 
     /// The whole content of the regular file at path (full path), or nothing when it is missing,

@@ -15,6 +15,7 @@
 #include "game/server/RequestClient.h"
 #include "game/social/Analytics.h"
 #include "game/state/Music.h"
+#include "game/state/SaveFailures.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
@@ -70,6 +71,10 @@ bool GameApp::applicationDidFinishLaunching() {
     Controls::i()->attach();
     Analytics::init();
     tellStartProblems();
+    SaveFailures::setListener([] {
+        engine::log("[II] Told the player: %s", kSaveFailedText);
+        NativeAlert::showWithCallback(kAlertTitle, kSaveFailedText, "OK", "", "", kSaveFailedTag, nullptr);
+    });
     return true;
 }
 

@@ -30,7 +30,9 @@ public:
     /// search path "res", the main menu as the first screen, the default player name for a
     /// guest, sound effects, the music of the screen on top, the keyboard and gamepad controls,
     /// and analytics. Then, when the player's files were found in trouble, one native alert
-    /// titled "Frostvale" says so in English (startProblems). Returns true.
+    /// titled "Frostvale" says so in English (startProblems). From then on the first save of
+    /// the run that fails (SaveFailures) is told in one more such alert (kSaveFailedText).
+    /// Returns true.
     bool applicationDidFinishLaunching() override;
     /// Runs the background handler (if set), pauses the music, then stops the frame loop.
     void applicationDidEnterBackground() override;
@@ -53,6 +55,11 @@ public:
     static std::string startProblems();
     /// The tag of that alert.
     static constexpr int kStartProblemsTag = 9001;
+    /// What the alert of a failed save says, and its tag.
+    static constexpr const char* kSaveFailedText =
+        "The game could not save your progress or settings: the disk may be full. What changed "
+        "from now on may be lost when the game closes.";
+    static constexpr int kSaveFailedTag = 9002;
 
 private:
     static constexpr const char* kAlertTitle = "Frostvale";

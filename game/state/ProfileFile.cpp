@@ -22,6 +22,7 @@
 #include "game/state/GhostScan.h"
 #include "game/state/KeptFile.h"
 #include "game/state/LoadedText.h"
+#include "game/state/SaveFailures.h"
 
 namespace game {
 
@@ -276,9 +277,10 @@ void ProfileFile::runQueuedWrite(const std::shared_ptr<SaveSlot>& slot) {
     }
     if (!copy) return;
     // A failure is logged by the file utilities; the old file stays whole and the profile in
-    // memory stays authoritative, so there is nothing more to do here.
-    (void)engine::FileUtils::writeFileAtomically(slot->path,
-                                                 profileText(copy->profile, *copy->ghosts, slot->path));
+    // memory stays authoritative. The player is told once per run (SaveFailures).
+    if (!engine::FileUtils::writeFileAtomically(slot->path,
+                                                profileText(copy->profile, *copy->ghosts, slot->path)))
+        SaveFailures::report();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/base/Plist.h"
 #include "engine/base/Singleton.h"
 #include "game/state/KeptFile.h"
+#include "game/state/SaveFailures.h"
 
 namespace game {
 
@@ -72,9 +73,10 @@ double Settings::getDoubleValue(const std::string& key, double def) const {
 
 void Settings::save() {
     if (savesBlocked_) return;
-    // The engine logs a failed write; the player is not told, and memory keeps the new value.
-    (void)engine::FileUtils::writeFileAtomically(filePath(),
-                                                 engine::plist::serialize(engine::Value(values_)));
+    // The engine logs a failed write and memory keeps the new value; the player is told once
+    // per run (SaveFailures), since the change is gone at the next start.
+    if (!engine::FileUtils::writeFileAtomically(filePath(), engine::plist::serialize(engine::Value(values_))))
+        SaveFailures::report();
 }
 
 }  // namespace game

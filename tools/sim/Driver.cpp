@@ -42,6 +42,7 @@
 #include "game/state/Music.h"
 #include "game/state/OwnRuns.h"
 #include "game/state/ProfileSync.h"
+#include "game/state/SaveFailures.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
@@ -163,6 +164,7 @@ void Driver::resetGame() {
     game::Sound::resetForTests();
     game::Database::resetForTests();
     game::NativeAlert::resetForTests();
+    game::SaveFailures::resetForTests();  // each run tells its own first failed save
     engine::HttpClient::resetForTests();
     game::RequestClient::resetForTests();
     game::ProfileSync::install(nullptr);  // the next launch installs the server's pushes again

@@ -316,6 +316,15 @@ TEST_F(FileUtilsTest, AWriteTakesTheNextTemporaryNameWhenOneIsTaken) {
         << "what lay there is left alone";
 }
 
+// A process killed between making its probe and removing it leaves the probe behind.
+TEST_F(FileUtilsTest, TheWriteProbeOfAKilledProcessIsRemovedByTheNextProbe) {
+    const std::string left = ".write-probe.tmp.99999999.0";  // an ended process's
+    write(left, "");
+    write("user.plist", "kept");
+    EXPECT_TRUE(FileUtils::canWriteInto(dir_));
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"user.plist"});
+}
+
 TEST_F(FileUtilsTest, StaleTemporariesOfEndedProcessesAndOfThisIdAreRemoved) {
     const std::string pid = std::to_string(::getpid());
     const std::string ended = "99999999";  // above any process id the kernel hands out

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/IoQueue.h"
 #include "engine/platform/View.h"
+#include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/screens/main/MainScene.h"
+#include "game/state/SaveFailures.h"
 #include "game/state/Settings.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
+#include "tests/game/app/RecordedAlerts.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
@@ -62,6 +67,42 @@ TEST_F(GameAppTest, AFolderThatCannotBeWrittenIsToldAtTheStart) {
     EXPECT_EQ(GameApp::startProblems(), "The game cannot write into " + home.file("a-file/frostvale/") +
                                             ": your progress and settings will not be saved.");
     engine::FileUtils::i().setWritablePath(home.path());
+}
+
+// A full disk, or a folder that stops taking files, after the start: the first failed save of
+// the run is told in the alert; later ones are only logged.
+TEST_F(GameAppTest, AFailedSaveIsToldToThePlayerOncePerRun) {
+    gametest::RecordedAlerts alerts;
+    NativeAlert::resetForTests();
+    SaveFailures::resetForTests();
+    NativeAlert::setPresenter(&alerts);
+    GameApp app;
+    ASSERT_TRUE(run.launch(app));
+    Settings::i()->setMusicEnabled(true);
+    User::i()->save();
+    engine::IoQueue::i().waitIdle();
+    run.runFrames(2);
+    EXPECT_TRUE(alerts.shown.empty()) << "saves that land tell nothing";
+
+    // Folders in the way of both files: their saves cannot be renamed into place.
+    for (const char* file : {"settings.plist", "user.plist"}) {
+        std::filesystem::remove(home.file(file));
+        std::filesystem::create_directories(home.file(file) + "/in-the-way");
+    }
+    Settings::i()->setMusicEnabled(false);
+    User::i()->save();
+    engine::IoQueue::i().waitIdle();
+    run.runFrames(2);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].title, "Frostvale");
+    EXPECT_EQ(alerts.shown[0].message, GameApp::kSaveFailedText);
+    EXPECT_EQ(run.log().count("[EE] Can't write " + home.file("settings.plist")), 1);
+
+    Settings::i()->setQuestEnabled(false);
+    run.runFrames(2);
+    EXPECT_EQ(alerts.shown.size(), 1u) << "told once per run";
+    NativeAlert::resetForTests();
+    SaveFailures::resetForTests();
 }
 
 TEST_F(GameAppTest, LaunchSetsUpTheViewAndStartsOnTheMainMenu) {
