@@ -34,11 +34,11 @@ const char* const kRace =
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
     "wait nodeFireCtrl 7200\nseries\ntap butResume\n"
-    "wait sprSpinner 7200\nautopilot off\nnet 30\nframes 30\n";
+    "wait sprSpinner 7200\nautopilot off\nframes 30\n";
 
 // Leaves the menu for the settings and comes back: the menu is entered again.
 const char* const kMenuAgain =
-    "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nnet 10\nframes 40\n";
+    "tap nodeBottom/butSettings\nframes 30\ntap paneSettings/butClose\nframes 30\nframes 40\n";
 
 struct Account {
     int id = 0;
@@ -136,7 +136,7 @@ protected:
         const int coins = game::User::i()->getCoins();
         if (!skis) {
             EXPECT_EQ(text("winPane/prizeDescText"), "500 монет");
-            ASSERT_TRUE(run("tap winPane/okButton\nframes 40\nnet 10\n"));
+            ASSERT_TRUE(run("tap winPane/okButton\nframes 40\n"));
             EXPECT_FALSE(shown("winPane"));
             EXPECT_EQ(game::User::i()->getCoins(), coins + 500);
             return;
@@ -151,14 +151,14 @@ protected:
         EXPECT_EQ(boxes(), std::string(game::WinScene::kBadPhone) + "\n");
         ASSERT_TRUE(
             run("tap phonePanel/phoneField\ntype -67-89\nkey Return\nframes 30\ntap winPane/okButton\n"
-                "frames 40\nnet 10\nframes 40\n"));
+                "frames 40\nframes 40\n"));
         EXPECT_NE(boxes(), "") << "the server's answer is shown";
         EXPECT_FALSE(shown("winPane"));
         EXPECT_EQ(game::User::i()->getCoins(), coins) << "a physical prize is never credited";
     }
     /// Opens the competition screen from the menu and waits for the server.
     ::testing::AssertionResult openCompetition() {
-        return run("frames 30\ntap nodeCenter/butCompetitions\nframes 20\nnet 10\nframes 40\n");
+        return run("frames 30\ntap nodeCenter/butCompetitions\nframes 20\nframes 40\n");
     }
 
     int64_t now_ = 1'700'000'000;  // the story's time: where every game's clock starts
@@ -175,7 +175,7 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     EXPECT_EQ(text("competNode/titleText"), "Кубок Frostvale");
     EXPECT_EQ(text("PanelCompet/txtCoinsValButton"), "30");
     EXPECT_EQ(text("PanelCompet/txtPrizeVal"), "500 монет");
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\nnet 10\n"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 40\n"));
     EXPECT_EQ(boxes(), "");
     EXPECT_EQ(game::User::i()->getCoins(), 70) << "the fee, taken once";
     auto* race = dynamic_cast<game::TrackScene*>(driver_->findNode("butPause")->getParent()->getParent());
@@ -193,7 +193,7 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     auto* table = dynamic_cast<engine::ui::ListView*>(driver_->findNode("PanelCompet/resultsList"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getItems().size(), 1u) << "the first player's run";
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\nnet 10\n"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 40\n"));
     ASSERT_TRUE(run(kRace));
     EXPECT_EQ(winds(), firstWinds) << "the same wind at every stage of the competition";
     const std::string place = text("nodePane/txtPlaceVal");
@@ -211,7 +211,7 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     ASSERT_TRUE(
         run("tap paneRating/butClose\nframes 40\nclock " + std::to_string(kCompetitionSeconds) + "\n"));
     syncClock();
-    ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\nframes 40\n"));
     EXPECT_FALSE(game::User::i()->getCompet()) << "the outcome clears the stored competition";
     claimPrize(place == "2");
 
@@ -229,7 +229,7 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     EXPECT_EQ(game::User::i()->getCoins(), coins) << "each prize, credited once";
 
     // The overall rating holds both players, the first one's row pinned below the table.
-    ASSERT_TRUE(run("tap nodeBottom/butRating\nframes 5\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(run("tap nodeBottom/butRating\nframes 5\nframes 40\n"));
     auto* rating = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
     ASSERT_NE(rating, nullptr);
     EXPECT_GE(rating->getItems().size(), 2u);
@@ -254,7 +254,7 @@ TEST_F(CompetitionFlowTest, NothingIsTakenBeforeTheStartOrWithoutFunds) {
     ASSERT_TRUE(run("clock 120\n"));
     syncClock();
     game::User::i()->setCoins(10);
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 10\nnet 10\n"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 10\n"));
     EXPECT_EQ(boxes(), std::string(game::CompetScene::kNoFunds) + "\n");
     EXPECT_EQ(game::User::i()->getCoins(), 10);
     EXPECT_FALSE(game::User::i()->getCompet());
@@ -267,7 +267,7 @@ TEST_F(CompetitionFlowTest, AFailedGhostDownloadTakesNothing) {
     ASSERT_TRUE(openCompetition());
     testsupport::RefusingLoopbackPort gone;  // the server can't be reached from here on
     game::Settings::i()->setValue<std::string>("base_url_v1", gone.url("/api/v1/"));
-    ASSERT_TRUE(run("tap PanelCompet/beginButton\nnet 10\nframes 40\n"));
+    ASSERT_TRUE(run("tap PanelCompet/beginButton\nframes 40\n"));
     EXPECT_EQ(boxes(), std::string(game::CompetScene::kNotLoaded) + "\n");
     EXPECT_EQ(game::User::i()->getCoins(), 100);
     EXPECT_FALSE(game::User::i()->getCompet());

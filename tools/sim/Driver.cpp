@@ -299,25 +299,6 @@ bool Driver::answerAlert(int button) {
 
 // --- script lines -----------------------------------------------------------------------------
 
-bool Driver::settleNetwork(double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    engine::HttpClient& http = engine::HttpClient::i();
-    while (http.pendingCount() > 0) {
-        // A reply waiting in the main queue is delivered by a frame; only then does game time
-        // move, so the frames a script runs do not depend on how fast the peer answers.
-        if (engine::MainQueue::i().pending() > 0) {
-            runFrames(1);
-            continue;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return fail("net: " + std::to_string(http.pendingCount()) + " server replies still due after " +
-                        std::to_string(seconds) + " s");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 bool Driver::execute(const std::string& raw) {
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') return true;
@@ -387,11 +368,6 @@ bool Driver::command(const std::string& name, const std::string& rest) {
         if (!seed || *seed < 0 || *seed > 4294967295L) return usage("seed N (0 to 4294967295)");
         seedRandom(static_cast<uint32_t>(*seed));
         return true;
-    }
-    if (name == "net") {
-        const auto seconds = args.size() == 1 ? parseNumber(args[0]) : std::nullopt;
-        if (!seconds || *seconds <= 0 || *seconds > 600) return usage("net SECONDS (above 0, at most 600)");
-        return settleNetwork(static_cast<double>(*seconds));
     }
     if (name == "clock") {
         const auto seconds = args.size() == 1 ? parseNumber(args[0]) : std::nullopt;

@@ -126,10 +126,6 @@ public:
 
     // --- the same operations, for tests -------------------------------------------------------
     void runFrames(int n);
-    /// Waits in real time, at most `seconds`, until no reply of the HTTP client is due, running
-    /// one frame whenever replies have arrived (a reply may send the next request). False
-    /// (error()) on time-out.
-    [[nodiscard]] bool settleNetwork(double seconds);
     /// Touches the centre of the node found by path (engine::findByNamePath, the finder the
     /// test harness uses too): down, a frame, up, a frame. False (error()) when no match is on
     /// the screen.
