@@ -128,6 +128,27 @@ std::shared_ptr<const LayoutFile> LayoutLoader::load(const std::string& file) {
     return shared;
 }
 
+std::optional<std::vector<std::string>> LayoutLoader::preload(const std::string& file) {
+    std::shared_ptr<const LayoutFile> parsed = load(file);
+    if (!parsed) return std::nullopt;
+    std::vector<std::string> images;
+    std::set<std::string> seen;
+    // Depth first, in file order, with a stack of its own: a file may nest kMaxDepth deep.
+    std::vector<const LayoutRecord*> pending{&parsed->root};
+    while (!pending.empty()) {
+        const LayoutRecord* record = pending.back();
+        pending.pop_back();
+        for (const char* key : {"image", "normal", "pressed", "disabled"}) {
+            const std::string* value = record->find(key);
+            if (value && !value->empty() && seen.insert(*value).second) images.push_back(*value);
+        }
+        for (auto child = record->children.rbegin(); child != record->children.rend(); ++child) {
+            pending.push_back(&*child);
+        }
+    }
+    return images;
+}
+
 Node* LayoutLoader::build(const LayoutRecord& record, NodeReader** readerOut) {
     auto it = readers_.find(record.className + "Reader");
     NodeReader* reader = it != readers_.end() && it->second ? it->second() : nullptr;

@@ -11,8 +11,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Singleton.h"
 
@@ -40,6 +42,12 @@ public:
     /// The animation timeline of the layout file, autoreleased; nullptr on failure (logged).
     /// A file without a timeline gives an empty one (no animations).
     ActionTimeline* createTimeline(const std::string& file);
+
+    /// Reads and parses the file into the cache without building anything, so that a later
+    /// createNode does not pay for it. Returns the image files its nodes name (the attributes
+    /// "image", "normal", "pressed", "disabled", each once, in file order), for a caller that
+    /// decodes them ahead too; nothing on failure (logged as for createNode).
+    std::optional<std::vector<std::string>> preload(const std::string& file);
 
     /// Forgets the parsed files (content tools reload changed files).
     void purgeCache();

@@ -36,6 +36,7 @@
 #include "game/app/Navigator.h"
 #include "game/input/Controls.h"
 #include "game/race/GhostManager.h"
+#include "game/screens/main/ScreenWarmup.h"
 #include "game/server/RequestClient.h"
 #include "game/state/Database.h"
 #include "game/state/Game.h"
@@ -158,7 +159,8 @@ void Driver::resetGame() {
     Director::resetForTests();
     game::Game::resetForTests();
     game::User::resetForTests();
-    game::OwnRuns::resetForTests();  // the own runs are read again from the next home
+    game::OwnRuns::resetForTests();     // the own runs are read again from the next home
+    game::resetScreenWarmupForTests();  // the next game's menu warms its screens up again
     game::Settings::resetForTests();
     game::Music::resetForTests();  // its loops live on the sound library's device
     game::Sound::resetForTests();

@@ -12,6 +12,7 @@
 #include "game/screens/character/CharacterScene.h"
 #include "game/screens/main/MainAvatar.h"
 #include "game/screens/main/MenuOnline.h"
+#include "game/screens/main/ScreenWarmup.h"
 #include "game/screens/main/TrainingRace.h"
 #include "game/screens/settings/SettingsScene.h"
 #include "game/screens/settings/TipScene.h"
@@ -138,6 +139,7 @@ void MainScene::onEnter() {
         character_->setTexture(icon->second.asString());
     }
 
+    warmUpScreens(this);
     if (coins_) coins_->setString(plateNumber(user.getCoins()));  // the label shrinks what is left too wide
     if (avatar_) {
         avatar_->setLevel(user.getLevel());

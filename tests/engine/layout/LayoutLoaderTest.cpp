@@ -190,6 +190,21 @@ TEST_F(LayoutLoaderTest, AFileIsParsedOnceUntilTheCacheIsPurged) {
     EXPECT_EQ(three->getName(), "second");
 }
 
+TEST_F(LayoutLoaderTest, APreloadParsesOnceAndNamesEachPictureOnceInFileOrder) {
+    write("csd/p.csb", R"(<layout><node class="Node" name="first">
+        <node class="Sprite" image="img/a.png"><node class="Sprite" image="img/b.png"/></node>
+        <node class="Button" normal="img/c.png" pressed="img/d.png" disabled="img/a.png"/>
+      </node></layout>)");
+    auto images = LayoutLoader::i().preload("csd/p.csb");
+    ASSERT_TRUE(images);
+    EXPECT_EQ(*images, (std::vector<std::string>{"img/a.png", "img/b.png", "img/c.png", "img/d.png"}));
+    write("csd/p.csb", R"(<layout><node class="Node" name="second"/></layout>)");
+    RefPtr<Node> built(load("csd/p.csb"));
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->getName(), "first") << "built from what the preload parsed";
+    EXPECT_FALSE(LayoutLoader::i().preload("csd/none.csb"));
+}
+
 TEST_F(LayoutLoaderTest, AFailedLoadIsNotRememberedAsAFailure) {
     EXPECT_EQ(load("csd/late.csb"), nullptr);
     write("csd/late.csb", R"(<layout><node class="Node" name="late"/></layout>)");
