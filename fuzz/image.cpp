@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (declared->width == 0 || declared->height == 0 || declared->width > engine::kMaxImageSide ||
         declared->height > engine::kMaxImageSide)
         return 0;
-    SDL_Surface* picture = IMG_LoadTyped_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1,
-                                            declared->format == engine::ImageFormat::Png ? "PNG" : "JPG");
+    SDL_RWops* in = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* picture =
+        declared->format == engine::ImageFormat::Png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in);
+    SDL_RWclose(in);
     if (!picture) return 0;
     const bool same = static_cast<uint32_t>(picture->w) == declared->width &&
                       static_cast<uint32_t>(picture->h) == declared->height;

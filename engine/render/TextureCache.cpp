@@ -41,8 +41,12 @@ SDL_Surface* readImage(const std::string& path, std::string* error) {
         return nullptr;
     }
     // Decoded as the format its header gives, never as one the image library guesses.
-    SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromFile(path.c_str(), "rb"), 1,
-                                           header->format == ImageFormat::Png ? "PNG" : "JPG");
+    // (The library's typed load still guesses by content first: only its loaders of one format
+    // keep to that format.)
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* loaded = nullptr;
+    if (file) loaded = header->format == ImageFormat::Png ? IMG_LoadPNG_RW(file) : IMG_LoadJPG_RW(file);
+    if (file) SDL_RWclose(file);
     if (!loaded) *error = IMG_GetError();
     return loaded;
 }
