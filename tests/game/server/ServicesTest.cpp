@@ -344,14 +344,19 @@ TEST_F(ServicesTest, ASignedInPlayersCharacterTrackAndCoinsGoOutAsTheServerCount
     });
 }
 
-TEST_F(ServicesTest, TheProfilesChangesArePushedForASignedInPlayer) {
+TEST_F(ServicesTest, TheProfilesChangesArePushedForASignedInPlayerAndStayWhenThePushFails) {
     signIn();
-    server_.setDefaultReply(ScriptedReply::json("{}"));
-    User::i()->addCoins(5);
-    EXPECT_TRUE(server_.waitForRequests(1));
-    EXPECT_TRUE(settle());
-    EXPECT_EQ(server_.requests()[0].target, "/api/v1/users/coins?coins=5&token=tok-9");
-    EXPECT_EQ(User::i()->getCoins(), 5) << "the local change came first";
+    for (const ScriptedReply& reply : {ScriptedReply::json("{}"), ScriptedReply::withStatus(500)}) {
+        server_.queueReply(reply);
+        User::i()->addCoins(5);
+        EXPECT_TRUE(settle());
+    }
+    const std::vector<RecordedRequest> sent = server_.requests();
+    ASSERT_EQ(sent.size(), 2u) << "a failed push is not retried";
+    EXPECT_EQ(sent[0].target, "/api/v1/users/coins?coins=5&token=tok-9");
+    EXPECT_EQ(User::i()->getCoins(), 10) << "the local changes came first and stay";
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "HTTP status 500");
 }
 
 TEST_F(ServicesTest, APhoneGoesToTheGameServerAndItsInfoComesBack) {
