@@ -26,6 +26,7 @@
 #include "game/shoot/ShootFlag.h"
 #include "game/shoot/ShootGun.h"
 #include "game/shoot/ShootJoystick.h"
+#include "game/shoot/ShootMarks.h"
 #include "game/shoot/ShootTargets.h"
 #include "game/state/Game.h"
 #include "game/state/Sound.h"
@@ -72,6 +73,7 @@ bool ShootScene::init(bool practice, std::optional<uint32_t> seed) {
     ShootFireCtrlReader::registerReader();
     ShootFlagReader::registerReader();
     ShootGunReader::registerReader();
+    ShootMarksReader::registerReader();
     engine::Node* root = engine::LayoutLoader::i().createNode(kLayout);
     if (!root) return false;
     engine::fitToScreen(root);
@@ -96,6 +98,7 @@ bool ShootScene::findPieces(engine::Node* root) {
     timer_ = childOf<TrackTimer>(root->getChildByName("nodeCenterTop"), "nodeTimer");
     targets_ = childOf<ShootTargets>(center, "nodeTargets");
     gun_ = childOf<ShootGun>(center, "nodeGun");
+    marks_ = childOf<ShootMarks>(center, "nodeMarks");
     bullets_ = childOf<ShootBullets>(root, "nodeBullets");
     joystick_ = childOf<ShootJoystick>(root, "nodeJoystick");
     fireCtrl_ = childOf<ShootFireCtrl>(root, "nodeFireCtrl");
@@ -210,6 +213,7 @@ void ShootScene::trigStart() {
     pausedWhileFinishing_ = false;
     bullets_->setAllBulletsCnt(kBullets);
     targets_->reset();
+    if (marks_) marks_->clear();
     gun_->reset();
     wind_ = static_cast<int>(draw() % 5) - 2;
     if (flag_) flag_->setWind(wind_);
@@ -223,7 +227,9 @@ void ShootScene::trigShoot() {
     Sound::i()->playFx(Sound::FxShot);
     playLater(0.5f, Sound::FxReload, 0, -1);
     const engine::Vec2 point = gun_->getShootPoint();
-    if (targets_->shoot(point)) {
+    const bool hit = targets_->shoot(point);
+    markShot(point, hit);
+    if (hit) {
         playLater(0.1f, Sound::FxHit, 0.75f, Sound::FxApplause);
     } else {
         Game::i()->addTimePenalty(kMissPenalty);
@@ -243,6 +249,7 @@ void ShootScene::trigFinish() {
         game.resume();
         pausedWhileFinishing_ = false;
     }
+    if (marks_) marks_->showAims();
     const int hits = targets_->result.hitsCnt;
     game.addShootResult(hits);
     if (practice_) {
@@ -358,6 +365,13 @@ void ShootScene::trigQuit() {
 }
 
 // --- helpers ----------------------------------------------------------------------------------
+
+// The target aimed at is the one nearest to the sight itself, before the wind carried the shot.
+void ShootScene::markShot(engine::Vec2 landed, bool hit) {
+    if (!marks_) return;
+    const int aimedAt = targets_->nearestTarget(landed - engine::Vec2(gun_->windCorr(), 0));
+    marks_->addShot({landed, aimedAt, targets_->targetCentre(aimedAt), hit});
+}
 
 void ShootScene::runLater(float seconds, void (ShootScene::*step)()) {
     runAction(engine::Sequence::create(engine::DelayTime::create(seconds),

@@ -51,6 +51,7 @@ class ShootFireCtrl;
 class ShootFlag;
 class ShootGun;
 class ShootJoystick;
+class ShootMarks;
 class ShootTargets;
 class TrackTimer;
 
@@ -104,6 +105,7 @@ public:
     bool isPractice() const { return practice_; }
     ShootGun* gun() const { return gun_; }
     ShootTargets* targets() const { return targets_; }
+    ShootMarks* marks() const { return marks_; }
     ShootBullets* bullets() const { return bullets_; }
     ShootFlag* flag() const { return flag_; }
     ShootFireCtrl* fireCtrl() const { return fireCtrl_; }
@@ -120,6 +122,7 @@ private:
     void runLater(float seconds, void (ShootScene::*step)());
     void playLater(float first, int firstFx, float second, int secondFx);
     void showResult();
+    void markShot(engine::Vec2 landed, bool hit);
     void setPauseEnabled(bool enabled);
     uint32_t draw();
 
@@ -128,6 +131,7 @@ private:
     TrackTimer* timer_ = nullptr;
     b2World world_{b2Vec2(0, 0)};
     ShootTargets* targets_ = nullptr;
+    ShootMarks* marks_ = nullptr;  // optional
     ShootBullets* bullets_ = nullptr;
     ShootFlag* flag_ = nullptr;
     ShootGun* gun_ = nullptr;

@@ -39,7 +39,7 @@ bool ShootTargets::shoot(const engine::Vec2& point) {
         engine::Node* mark = marks_[i].get();
         const float r = mark->getContentSize().width * 0.5f * k;
         const float radSq = r * r;
-        const engine::Vec2 centre = convertToWorldSpace(mark->getPosition());
+        const engine::Vec2 centre = targetCentre(static_cast<int>(i));
         const float dx = point.x - centre.x;
         const float dy = point.y - centre.y;
         const float distSq = dx * dx + dy * dy;
@@ -52,6 +52,24 @@ bool ShootTargets::shoot(const engine::Vec2& point) {
         }
     }
     return false;
+}
+
+int ShootTargets::nearestTarget(const engine::Vec2& point) const {
+    int nearest = -1;
+    float best = 0;
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        const float d = point.distance(targetCentre(static_cast<int>(i)));
+        if (nearest < 0 || d < best) {
+            nearest = static_cast<int>(i);
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+engine::Vec2 ShootTargets::targetCentre(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= marks_.size()) return engine::Vec2();
+    return convertToWorldSpace(marks_[static_cast<size_t>(i)]->getPosition());
 }
 
 }  // namespace game

@@ -52,6 +52,12 @@ public:
     /// Read by the shooting scene after every shot and handed to the result pane at the end.
     TargetsResult result;
 
+    /// The target whose centre lies nearest to `point` (screen coordinates), up or down; -1
+    /// without targets.
+    int nearestTarget(const engine::Vec2& point) const;
+    /// The centre of target i in screen coordinates; the origin for no such target.
+    engine::Vec2 targetCentre(int i) const;
+
     size_t marksCount() const { return marks_.size(); }
     engine::Node* mark(size_t i) const { return i < marks_.size() ? marks_[i].get() : nullptr; }
 

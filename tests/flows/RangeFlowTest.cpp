@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "game/race/TrackScene.h"
 #include "game/screens/main/MainScene.h"
 #include "game/shoot/ShootBullets.h"
+#include "game/shoot/ShootGun.h"
+#include "game/shoot/ShootMarks.h"
 #include "game/shoot/ShootScene.h"
 #include "game/shoot/ShootTargets.h"
 #include "game/state/Game.h"
@@ -135,6 +138,41 @@ TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
     EXPECT_EQ(game::Game::i()->state, game::Game::Finish);
     EXPECT_EQ(range(), nullptr);
     EXPECT_EQ(game::Navigator::i()->size(), 1u);
+}
+
+// In a strong wind the scripted player, aiming at each target's centre in turn, is blown off:
+// every shot leaves a puff where it landed, and after the series each shot's number stands at
+// its puff and under the target it was aimed at (green for a hit, red for a miss). The next
+// series starts clean.
+TEST_F(RangeFlowTest, EveryShotLeavesAPuffAndTheSeriesShowsWhichTargetEachWasAimedAt) {
+    ASSERT_TRUE(run("frames 30\ntap butFireadj\nframes 30\ntap butGo\nframes 30\n"));
+    ASSERT_NE(range(), nullptr);
+    for (int tries = 0; tries < 30 && range()->wind() != 2 && range()->wind() != -2; ++tries)
+        ASSERT_TRUE(run("tap butPause\ntap nodePane/butRestart\nframes 2\n"));
+    ASSERT_EQ(range()->wind() * range()->wind(), 4);
+    game::ShootMarks* marks = range()->marks();
+    ASSERT_NE(marks, nullptr);
+    const float windShift = range()->gun()->windCorr();
+    for (int target = 0; target < 3; ++target) {
+        ASSERT_TRUE(run("shoot " + std::to_string(target) + "\n"));
+        ASSERT_EQ(marks->shots().size(), static_cast<size_t>(target) + 1);
+        const game::ShootMarks::Shot& shot = marks->shots().back();
+        EXPECT_EQ(shot.aimedAt, target);
+        // Carried off the target aimed at by the wind, by more than its hit radius.
+        EXPECT_GT(std::fabs(shot.landed.x - range()->targets()->targetCentre(target).x), 25) << target;
+        EXPECT_EQ(shot.landed.x > range()->targets()->targetCentre(target).x, windShift > 0);
+        EXPECT_EQ(marks->markCount(), static_cast<size_t>(target) + 1) << "a puff a shot, no numbers yet";
+    }
+    ASSERT_TRUE(run("shoot 3\nshoot 4\nframes 70\n"));
+    ASSERT_EQ(marks->shots().size(), 5u);
+    int misses = 0;
+    for (const game::ShootMarks::Shot& shot : marks->shots()) misses += !shot.hit;
+    EXPECT_GE(misses, 3);
+    EXPECT_EQ(misses, 5 - game::Game::i()->shootResults.back());
+    EXPECT_EQ(marks->markCount(), 15u) << "five puffs, then each shot's number twice";
+    ASSERT_TRUE(run("wait nodePane/butRestart 300\ntap nodePane/butRestart\nframes 2\n"));
+    EXPECT_EQ(marks->shots().size(), 0u);
+    EXPECT_EQ(marks->markCount(), 0u);
 }
 
 TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsToTheMenu) {

@@ -58,6 +58,7 @@
 #include "game/shoot/ShootFlag.h"
 #include "game/shoot/ShootGun.h"
 #include "game/shoot/ShootJoystick.h"
+#include "game/shoot/ShootMarks.h"
 #include "game/shoot/ShootTargets.h"
 #include "tests/support/AssetRootScope.h"
 #include "tests/support/Headless.h"
@@ -599,6 +600,7 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     game::ShootJoystickReader::registerReader();
     game::ShootTargetsReader::registerReader();
     game::ShootGunReader::registerReader();
+    game::ShootMarksReader::registerReader();
     game::ShootBulletsReader::registerReader();
     game::ShootFireCtrlReader::registerReader();
     game::ShootFlagReader::registerReader();
