@@ -10,6 +10,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
+#include "game/app/BackKey.h"
 #include "game/input/Controls.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
@@ -137,6 +138,34 @@ TEST_F(KeysFlowTest, ATrainingRaceReachesItsFirstRangeAndShootsItsSeriesWithKeys
         EXPECT_EQ(game::Game::i()->shootResults.size(), 1u) << "the first stage's series";
         EXPECT_TRUE(classShown("RestrainScene"));
     }
+}
+
+// Back means back: Escape, the pad's B and Android's back key close the tip before a training
+// race or a practice without starting it; the menu stays. Return on the tip still goes on.
+TEST_F(KeysFlowTest, BackOnTheTipClosesItWithoutStartingTheRaceOrThePractice) {
+    ASSERT_TRUE(run("frames 30\n"));
+    const std::string backs[] = {key("Escape"), button("b"), "androidback"};
+    for (const char* menuButton : {"butTraining", "butFireadj"}) {
+        for (const std::string& back : backs) {
+            ASSERT_TRUE(focusDownTo(menuButton, key("Down"))) << menuButton;
+            ASSERT_TRUE(run(key("Return") + "frames 20\n"));
+            ASSERT_TRUE(classShown("TipScene")) << menuButton;
+            if (back == "androidback") {
+                game::BackKey::press();
+                ASSERT_TRUE(run("frames 2\n"));
+            } else {
+                ASSERT_TRUE(run(back));
+            }
+            ASSERT_TRUE(run("frames 40\n"));
+            EXPECT_FALSE(classShown("TipScene")) << menuButton << " " << back;
+            EXPECT_FALSE(classShown("TrackScene")) << menuButton << " " << back;
+            EXPECT_FALSE(classShown("ShootScene")) << menuButton << " " << back;
+            EXPECT_TRUE(classShown("MainScene")) << menuButton << " " << back;
+        }
+    }
+    ASSERT_TRUE(focusDownTo("butFireadj", key("Down")));
+    ASSERT_TRUE(
+        run(key("Return") + "frames 20\n" + key("Return") + "frames 40\nexpect-log push : <ShootScene\n"));
 }
 
 TEST_F(KeysFlowTest, EscapeOnTheRacePausesAndEscapeAgainResumes) {

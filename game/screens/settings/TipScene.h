@@ -11,15 +11,16 @@
 // showThen() does the whole road: with tips off it calls `start` at once; otherwise it reads
 // "res/data/tips.plist", picks hint r mod n of the array under the key (r a fresh 32-bit random
 // value), lays the overlay over `parent` and, when the player presses either button, removes
-// the overlay and calls `start`. An empty title or text (or an empty or missing array) leaves
+// the overlay and calls `start`; the back key only removes it (back means back: the player
+// stays on the menu). An empty title or text (or an empty or missing array) leaves
 // the layout's own texts. When the overlay cannot be built (its layout is missing) `start` runs
 // at once, so the player is never left behind a screen without buttons (likewise when the
 // layout has no pane).
 //
 // Building one by hand: TipScene::create(), set onAction BEFORE a button can be pressed, set
 // the texts, showOver() the screen. It follows the overlay contract (game/app/Overlay.h):
-// either button answers Go, and so does the back key (Escape / B); Enter / A presses the
-// focused button.
+// either button answers Go; the back key (Escape / B / Android's back) answers Close; Enter / A
+// presses the focused button.
 //
 // Layout "csd/Tip/TipScene.csb": the pane "nodePane" (class TipPane, see TipPane.h) with
 // "txtTitle", "txtValue", "butClose" and "butGo"; its timeline is played once from frame 0 when
@@ -47,7 +48,7 @@ public:
 
     bool init() override;
     const char* className() const override { return "TipScene"; }
-    std::optional<OverlayAction> backAction() const override { return OverlayAction::Go; }
+    std::optional<OverlayAction> backAction() const override { return OverlayAction::Close; }
 
     void setText(const std::string& text);
     void setTitle(const std::string& title);
