@@ -7,6 +7,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace desktop {
 namespace {
@@ -16,20 +17,27 @@ using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 
-constexpr float kPanelWidth = 560;
-constexpr float kMargin = 28;
+// The game's own panel and dialog button (content/img/Common/panel_small.svg, btn.svg): a Snow
+// card with a Frost edge and a Glacier title band, Night text, blue buttons with a lip.
+const char* const kPanelImage = "img/Common/panel_small.png";  // 480 x 320, band 64 high
+const char* const kButtonImage = "img/Common/btn.png";         // 220 x 64, face 56 high
+constexpr Size kPanelArt{480, 320};
+constexpr float kBandHeight = 64;       // of the art, from its top
+constexpr float kBandTitleCentre = 36;  // from the art's top
+constexpr float kPanelWidth = 480;
+constexpr float kMargin = 32;
 constexpr float kTitleSize = 28;
 constexpr float kTextSize = 22;
-constexpr float kButtonHeight = 52;
+constexpr float kButtonHeight = 64;
+constexpr float kButtonLabelCentre = 36;  // from the button's bottom
 constexpr float kButtonGap = 16;
-constexpr float kGap = 18;
+constexpr float kGap = 24;
 const char* const kBoldFont = "fonts/DejaVuSans-Bold.ttf";
 
-const Color4B kShade{0, 0, 0, 150};
-const Color4B kPanel{34, 48, 66, 245};
-const Color4B kButton{72, 118, 170, 255};
-const Color4B kDefaultButton{52, 152, 219, 255};
-const Color4B kWhite{255, 255, 255, 255};
+const Color4B kShade{12, 34, 54, 150};  // the dark see-through plate's navy
+const Color4B kSnow{246, 250, 253, 255};
+const Color4B kNight{16, 42, 67, 255};
+const Color4B kGlacier{46, 124, 192, 255};
 
 engine::ColorLayer* box(Color4B color, Rect rect) {
     engine::ColorLayer* layer = engine::ColorLayer::create(color, rect.size.width, rect.size.height);
@@ -37,14 +45,25 @@ engine::ColorLayer* box(Color4B color, Rect rect) {
     return layer;
 }
 
-engine::Label* label(const std::string& text, const std::string& font, float size, float wrapWidth) {
+// A picture stretched over rect; a plain box of `fallback` when it cannot be loaded.
+engine::Node* stretched(const char* image, Size art, Rect rect, Color4B fallback) {
+    engine::Sprite* sprite = engine::Sprite::create(image);
+    if (!sprite) return box(fallback, rect);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(rect.origin);
+    sprite->setScale(rect.size.width / art.width, rect.size.height / art.height);
+    return sprite;
+}
+
+engine::Label* label(const std::string& text, const std::string& font, float size, float wrapWidth,
+                     Color4B colour) {
     engine::Label* l = engine::Label::create(text, font, size);
-    l->setTextColor(kWhite);
+    l->setTextColor(colour);
     if (wrapWidth > 0) {
         l->setDimensions(wrapWidth, 0);
         l->setHorizontalAlignment(engine::TextHAlignment::Center);
     }
-    l->setAnchorPoint(Vec2(0.5f, 1.0f));  // placed by its top centre
+    l->setAnchorPoint(Vec2(0.5f, 0.5f));
     return l;
 }
 
@@ -76,21 +95,23 @@ void DialogOverlay::rebuild() {
     root->setContentSize(screen);
     root->addChild(box(kShade, Rect(0, 0, screen.width, screen.height)));
 
-    const float width = std::min(kPanelWidth, std::max(screen.width - 2 * kMargin, 200.0f));
+    const float width = std::min(kPanelWidth, std::max(screen.width - 2 * kMargin, 240.0f));
     const float inner = width - 2 * kMargin;
-    engine::Label* title = label(dialog.title, kBoldFont, kTitleSize, inner);
-    engine::Label* text = label(dialog.text, "", kTextSize, inner);
-    const float height = kMargin + title->getContentSize().height + kGap + text->getContentSize().height +
-                         kGap + kButtonGap + kButtonHeight + kMargin;
+    engine::Label* title = label(dialog.title, kBoldFont, kTitleSize, inner, kSnow);
+    engine::Label* text = label(dialog.text, "", kTextSize, inner, kNight);
+    // The band keeps its height; the body grows with the text (the art stretches only a little).
+    const float band = kBandHeight * width / kPanelArt.width;
+    const float body = kGap + text->getContentSize().height + kGap + kButtonHeight + kMargin / 2;
+    const float height = std::max(band + body, kPanelArt.height * 0.6f);
     const Rect panel((screen.width - width) / 2, std::max(0.0f, (screen.height - height) / 2), width, height);
-    root->addChild(box(kPanel, panel));
+    root->addChild(stretched(kPanelImage, kPanelArt, panel, kSnow));
 
     const float centreX = panel.origin.x + width / 2;
-    float top = panel.maxY() - kMargin;
-    title->setPosition(centreX, top);
+    const float scaleY = height / kPanelArt.height;
+    title->setPosition(centreX, panel.maxY() - kBandTitleCentre * scaleY);
     root->addChild(title);
-    top -= title->getContentSize().height + kGap;
-    text->setPosition(centreX, top);
+    const float textTop = panel.maxY() - band - kGap;
+    text->setPosition(centreX, textTop - text->getContentSize().height / 2);
     root->addChild(text);
 
     const size_t count = dialog.buttons.size();
@@ -98,12 +119,10 @@ void DialogOverlay::rebuild() {
         (inner - kButtonGap * static_cast<float>(count - 1)) / static_cast<float>(count);
     for (size_t i = 0; i < count; ++i) {
         const Rect rect(panel.origin.x + kMargin + static_cast<float>(i) * (buttonWidth + kButtonGap),
-                        panel.origin.y + kMargin, buttonWidth, kButtonHeight);
-        const bool isDefault = static_cast<int>(i) == dialog.defaultButton;
-        root->addChild(box(isDefault ? kDefaultButton : kButton, rect));
-        engine::Label* caption = label(dialog.buttons[i].title, kBoldFont, kTextSize, 0);
-        caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-        caption->setPosition(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+                        panel.origin.y + kMargin / 2, buttonWidth, kButtonHeight);
+        root->addChild(stretched(kButtonImage, Size(220, 64), rect, kGlacier));
+        engine::Label* caption = label(dialog.buttons[i].title, kBoldFont, kTextSize, 0, kSnow);
+        caption->setPosition(rect.origin.x + rect.size.width / 2, rect.origin.y + kButtonLabelCentre);
         root->addChild(caption);
         buttonRects_.push_back(rect);
     }

@@ -6,6 +6,11 @@
 // goes nowhere. A button is chosen by a click or tap on it, Return (the default button) or
 // Escape (the cancel button).
 //
+// The look is the game's own panel: the small panel's Snow card with its Glacier title band
+// (res/img/Common/panel_small.png, stretched to the text), the title in Snow on the band, the
+// text in Night, the dialog buttons of the screens (img/Common/btn.png); a plain box stands in
+// for a picture that cannot be loaded.
+//
 // The dialog is not part of the scene graph: OverlayRenderer draws it after the scene, at the
 // end of each frame, so scene changes and transitions never remove or cover it.
 // Main thread only; a button's action runs from the input handling, outside any tree walk, and

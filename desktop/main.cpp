@@ -33,6 +33,7 @@
 #include "engine/platform/View.h"
 #include "game/app/GameApp.h"
 #include "game/server/RequestBase.h"
+#include "game/state/Sound.h"
 
 #ifndef FROSTVALE_RES_DIR
 #error "FROSTVALE_RES_DIR names the build's runtime folder"
@@ -219,6 +220,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frostvale: %s\n", error.c_str());
         return 1;
     }
+    // The window's first frame does not wait for the audio device to be probed and opened.
+    game::Sound::openDeviceInBackground(true);
     desktop::PlatformScope platform;
     return args.shot.empty() ? runWindow(platform, start) : runHeadless(platform, args, start);
 }

@@ -2,25 +2,71 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/MixerState.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 
 namespace engine::audio {
 namespace {
 
-// True while some System has the mixer's single device open. Main thread only, like every call.
-bool g_deviceOpen = false;
+// True while some System has the mixer's single device open. Atomic: a background opening
+// sets it on its own thread.
+std::atomic<bool> g_deviceOpen{false};
 
-// Every System that exists, for releaseAll. Main thread only.
+// Every System that exists, for releaseAll; guarded by liveSystemsLock() (a background opening
+// makes its System on its own thread).
 std::vector<System*>& liveSystems() {
     static auto* systems = new std::vector<System*>;  // never destroyed: read at exit
     return *systems;
 }
+std::mutex& liveSystemsLock() {
+    static auto* lock = new std::mutex;  // never destroyed, like the list
+    return *lock;
+}
+
+// The thread of the background opening; main thread only (started and joined there).
+std::thread& openingThread() {
+    static auto* thread = new std::thread;
+    return *thread;
+}
+
+void joinOpening() {
+    if (openingThread().joinable()) openingThread().join();
+}
+
+// ALSA writes its complaints (no card, no default device) to standard error itself, past
+// SDL and the log; a handler that drops them leaves the one line the caller writes. The
+// library SDL loads later is this same one.
+#if defined(__linux__) && !defined(__ANDROID__)
+extern "C" void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // kept open
+        if (!alsa) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(dropAlsaMessage);
+        return true;
+    }();
+    (void)done;
+}
+#else
+void quietAlsa() {}
+#endif
 
 constexpr std::string_view kAssetPrefix = "file:///android_asset/";
 constexpr Mode kKnownModes = kLoopOff | kLoopNormal | kCreateStream;
@@ -64,18 +110,26 @@ std::string describeMissing(const std::string& path) {
 }  // namespace
 
 System::System() : state_(std::make_shared<detail::MixerState>()) {
+    std::lock_guard<std::mutex> lock(liveSystemsLock());
     liveSystems().push_back(this);
 }
 
 System::~System() {
     (void)release();
+    std::lock_guard<std::mutex> lock(liveSystemsLock());
     std::vector<System*>& systems = liveSystems();
     systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
 }
 
 int System::releaseAll() {
+    joinOpening();
+    std::vector<System*> systems;
+    {
+        std::lock_guard<std::mutex> lock(liveSystemsLock());
+        systems = liveSystems();
+    }
     int released = 0;
-    for (System* system : liveSystems()) {
+    for (System* system : systems) {
         if (!system->state_) continue;
         (void)system->release();
         ++released;
@@ -83,8 +137,21 @@ int System::releaseAll() {
     return released;
 }
 
+void System::openInBackground(int maxChannels, Opened done) {
+    joinOpening();
+    openingThread() = std::thread([maxChannels, done = std::move(done)] {
+        auto system = std::make_shared<std::unique_ptr<System>>();
+        const Result created = create(*system);
+        const Result initialised = created == Result::Ok ? (*system)->init(maxChannels) : Result::Ok;
+        MainQueue::i().post([done, created, initialised, system] {
+            if (done) done(created, initialised, std::move(*system));
+        });
+    });
+}
+
 Result System::create(std::unique_ptr<System>& out) {
     out.reset();
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("[EE] No audio driver: %s", SDL_GetError());
         return Result::NoDriver;

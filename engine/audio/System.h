@@ -26,8 +26,15 @@
 // making a sound, so plays end after their length and report their state truthfully.
 //
 // Threads: one thread (the main thread in the game) makes every call of a System and of its
-// handles. The mixing runs on the audio driver's thread.
+// handles; openInBackground() makes create() and init() on a thread of its own and hands the
+// system over to the main thread, which owns it from then on. The mixing runs on the audio
+// driver's thread.
+//
+// The platform's own messages: the sound library's driver beneath (ALSA on Linux) writes its
+// complaints about a missing card straight to standard error, a dozen lines; create() turns
+// them off, so that a machine without a sound device gets the one line the caller writes.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -99,8 +106,18 @@ public:
     /// Releases every System that still exists, whoever owns it: the platform's shutdown calls
     /// it before the video and SDL stop, so that an owner that lives until the process ends
     /// (the game's sound player) makes no call into the audio library afterwards. Their later
-    /// calls return InvalidHandle. Returns how many were still unreleased.
+    /// calls return InvalidHandle. A background opening still running is waited for first.
+    /// Returns how many were still unreleased.
     static int releaseAll();
+
+    /// What a background opening gives: create()'s and init()'s results (init's is Ok when
+    /// create failed and it did not run) and the system (empty when create failed).
+    using Opened = std::function<void(Result created, Result initialised, std::unique_ptr<System> system)>;
+    /// create() and init(maxChannels) on a thread of their own, so that the caller's frames go
+    /// on while the driver probes the device (a quarter of a second or more); then `done` runs
+    /// on the main thread through engine::MainQueue, and the system is the main thread's. Main
+    /// thread; one opening at a time (a second call waits for the first's thread).
+    static void openInBackground(int maxChannels, Opened done);
 
 private:
     System();

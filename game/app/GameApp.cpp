@@ -85,20 +85,19 @@ std::string GameApp::startProblems() {
     auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\n\n") + line; };
     const std::string folder = engine::FileUtils::i().writablePath();
     if (!engine::FileUtils::canWriteInto(folder)) {
-        add("The game cannot write into " + folder + ": your progress and settings will not be saved.");
+        add("Игра не может записывать в папку " + folder + ": прогресс и настройки не сохранятся.");
     }
     const User& user = *User::i();
     if (!user.keptProfile().empty()) {
-        add("Your saved game could not be read, so a new one was started. The old file was kept as " +
+        add("Сохранённую игру не удалось прочитать, поэтому начата новая. Старый файл сохранён как " +
             user.keptProfile() + ".");
     } else if (user.profileSavesBlocked()) {
-        add("Your saved game could not be read, and could not be kept aside: nothing will be saved in "
-            "this session, so that it stays as it is.");
+        add("Сохранённую игру не удалось прочитать и отложить в сторону: в этот раз ничего не сохранится, "
+            "чтобы файл остался как есть.");
     }
     const std::string& settings = Settings::i()->keptAs();
     if (!settings.empty())
-        add("Your settings could not be read and are back to the defaults. The old file was kept as " +
-            settings + ".");
+        add("Настройки не удалось прочитать, они сброшены. Старый файл сохранён как " + settings + ".");
     return text;
 }
 

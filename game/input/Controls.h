@@ -59,7 +59,7 @@ public:
     const MenuFocus& focus() const { return focus_; }
 
     /// The question asked on the main menu's back.
-    static constexpr const char* kLeaveQuestion = "Do you want to leave the game?";
+    static constexpr const char* kLeaveQuestion = "Выйти из игры?";
 
 private:
     friend class engine::Singleton<Controls>;

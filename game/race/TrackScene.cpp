@@ -63,7 +63,7 @@ const char* const kDebugNames[5] = {"txtLinearVelocity", "txtLinearSpeed", "txtG
 enum DebugLabel { kGameStateLabel = 2, kGameLoopsLabel = 3 };
 
 constexpr char kBrokenCourseText[] =
-    "This track's course is damaged and can't be raced. Please choose another track or reinstall the game.";
+    "Трасса повреждена, по ней нельзя проехать. Выбери другую трассу или переустанови игру.";
 
 const engine::ValueMap& mapIn(const engine::ValueMap& track) {
     static const engine::ValueMap empty;

@@ -13,6 +13,8 @@ namespace {
 constexpr int kChannels = 32;
 constexpr float kVolume = 0.5f;
 
+bool g_openInBackground = false;  // main thread only, set before the first i()
+
 }  // namespace
 
 Sound* Sound::i() {
@@ -23,8 +25,11 @@ void Sound::resetForTests() {
     engine::Singleton<Sound>::resetForTests();
 }
 
+void Sound::openDeviceInBackground(bool on) {
+    g_openInBackground = on;
+}
+
 Sound::Sound() {
-    start();
     files_ = {
         {FxButton, "res/snd/button_sound.wav"},
         {FxShot, "res/snd/shoot.wav"},
@@ -35,26 +40,37 @@ Sound::Sound() {
         {FxGameOver, "res/snd/Fuuu_GameOver.wav"},
         {FxMove, "res/snd/move.mp3"},
     };
-    for (int id = FxButton; id <= FxGameOver; ++id) preloadFx(static_cast<Id>(id), false);
-    preloadFx(FxMove, true);
+    if (g_openInBackground) {
+        audio::System::openInBackground(kChannels, [](audio::Result created, audio::Result initialised,
+                                                      std::unique_ptr<audio::System> system) {
+            Sound::i()->adopt(created, initialised, std::move(system));
+        });
+        return;
+    }
+    std::unique_ptr<audio::System> system;
+    const audio::Result created = audio::System::create(system);
+    const audio::Result initialised =
+        created == audio::Result::Ok ? system->init(kChannels) : audio::Result::Ok;
+    adopt(created, initialised, std::move(system));
 }
 
-void Sound::start() {
-    audio::Result r = audio::System::create(system_);
-    if (r != audio::Result::Ok) {
-        engine::log("[EE] Error of FMOD creation: %d", audio::code(r));
+void Sound::adopt(audio::Result created, audio::Result initialised, std::unique_ptr<audio::System> system) {
+    system_ = std::move(system);
+    if (created != audio::Result::Ok) {
+        engine::log("[EE] Error of FMOD creation: %d", audio::code(created));
         goSilent();
         return;
     }
-    r = system_->init(kChannels);
-    if (r != audio::Result::Ok) {
-        engine::log("[EE] Error of FMOD initialization: %d", audio::code(r));
+    if (initialised != audio::Result::Ok) {
+        engine::log("[EE] Error of FMOD initialization: %d", audio::code(initialised));
         goSilent();
         return;
     }
     unsigned version = 0;
     (void)system_->getVersion(version);
     engine::log("[II] FMOD created and initialized successfully (version: %d)", static_cast<int>(version));
+    for (int id = FxButton; id <= FxGameOver; ++id) preloadFx(static_cast<Id>(id), false);
+    preloadFx(FxMove, true);
 }
 
 // Without a sound device the game is played all the same; the player (or whoever reads the

@@ -26,6 +26,13 @@
 //   "[EE] Error of FMOD closing: %d", "[EE] Error of FMOD releasing: %d"   at destruction
 // After a failed start nothing is loaded and every play does nothing, quietly.
 //
+// Off the first frame's path: probing and opening the audio device takes a quarter of a second
+// and more, which the window's first frame would wait for. When openDeviceInBackground(true)
+// was called before the first i() (the desktop program does), the start runs on a thread of
+// its own (engine::audio::System::openInBackground) and the effects load when it is done, on
+// the main thread; until then the game is silent and every operation does nothing. Tests and
+// the headless driver keep the start in i() itself, so their runs stay deterministic.
+//
 // Main thread only; the library mixes on the audio driver's thread.
 
 #include <map>
@@ -56,6 +63,8 @@ public:
 
     /// The single Sound, made (and every effect loaded) on the first call.
     static Sound* i();
+    /// Before the first i(): whether the start runs off the main thread (see above).
+    static void openDeviceInBackground(bool on);
     /// For tests only: destroys the Sound (closing and releasing the library, with their log
     /// lines on failure) so that the next i() starts afresh with the current assets and settings.
     static void resetForTests();
@@ -93,7 +102,9 @@ private:
     void goSilent();
     friend class engine::Singleton<Sound>;
     Sound();
-    void start();
+    /// Takes the library started (or not) and loads the effects.
+    void adopt(engine::audio::Result created, engine::audio::Result initialised,
+               std::unique_ptr<engine::audio::System> system);
 
     std::unique_ptr<engine::audio::System> system_;  // null when creation or init failed
     // The loaded effects with the channel each last played on (empty before the first play).

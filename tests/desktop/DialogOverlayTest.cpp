@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 
@@ -68,12 +70,35 @@ TEST_F(DialogOverlayTest, TheDialogIsDrawnOverTheSceneAndGoesWhenChosen) {
     const engine::Rect ok = overlay_.buttonRect(0);
     ASSERT_GT(ok.size.width, 0);
     EXPECT_GT(ok.origin.x, 200);  // one button across the centred panel
-    const Color4B button = pixelAtDesign(ok.origin.x + 4, ok.origin.y + 4);
+    const Color4B button = pixelAtDesign(ok.origin.x + 12, ok.origin.y + 40);
     EXPECT_GT(button.b, button.r + 60);  // the default button's blue
 
     ASSERT_TRUE(overlay_.confirm());
     Director::i().mainLoop(1.0f / 60);
     EXPECT_EQ(pixelAtDesign(10, 10), (Color4B{255, 255, 255, 255}));
+}
+
+// The game's panel, not a flat dark box: the body is the panels' Snow, the title band their
+// Glacier blue, the button the screens' dialog button (its face Glacier), the text Night.
+TEST_F(DialogOverlayTest, TheDialogWearsTheGamesPanel) {
+    overlay_.push({"Frostvale", "Выйти из игры?", {{"Нет", nullptr}, {"Да", nullptr}}, 1, 0});
+    Director::i().mainLoop(1.0f / 60);
+    const engine::Rect no = overlay_.buttonRect(0), yes = overlay_.buttonRect(1);
+    ASSERT_GT(no.size.width, 0);
+    auto near = [](Color4B got, Color4B want) {
+        return std::abs(got.r - want.r) < 12 && std::abs(got.g - want.g) < 12 &&
+               std::abs(got.b - want.b) < 12;
+    };
+    const Color4B snow{246, 250, 253, 255}, glacier{46, 124, 192, 255};
+    // Between the buttons' tops and the panel's band: the body.
+    EXPECT_TRUE(near(pixelAtDesign(480, no.maxY() + 8), snow));
+    // The face of each button, away from its caption.
+    EXPECT_TRUE(near(pixelAtDesign(no.origin.x + 12, no.origin.y + 40), glacier));
+    EXPECT_TRUE(near(pixelAtDesign(yes.maxX() - 12, yes.origin.y + 40), glacier));
+    // Up from the body to the band: Glacier at the panel's top.
+    float y = no.maxY() + 8;
+    while (y < 630 && near(pixelAtDesign(300, y), snow)) y += 2;
+    EXPECT_TRUE(near(pixelAtDesign(300, y + 6), glacier)) << "no title band above the body";
 }
 
 TEST_F(DialogOverlayTest, AButtonIsChosenOnlyWhenPressAndReleaseBothFallOnIt) {

@@ -88,9 +88,8 @@ TEST_F(ProfileFlowTest, AKeptProfileOrSettingsFileIsToldOnceInTheGamesAlert) {
     };
     const Case cases[] = {
         {"user.plist",
-         "Your saved game could not be read, so a new one was started. The old file was kept as "},
-        {"settings.plist",
-         "Your settings could not be read and are back to the defaults. The old file was kept as "},
+         "Сохранённую игру не удалось прочитать, поэтому начата новая. Старый файл сохранён как "},
+        {"settings.plist", "Настройки не удалось прочитать, они сброшены. Старый файл сохранён как "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -69,7 +69,7 @@ TEST_F(SettingsFlowTest, KeysAloneFlipTheMusicAndEscapeGoesBackToTheMenu) {
 TEST_F(SettingsFlowTest, EscapeOnTheMainMenuAsksWhetherToLeave) {
     ASSERT_TRUE(run("frames 30\nkeydown Escape\nkeyup Escape\nframes 1\n"));
     ASSERT_EQ(driver_->alerts().size(), 1u);
-    EXPECT_EQ(driver_->alerts().front().texts.message, "Do you want to leave the game?");
+    EXPECT_EQ(driver_->alerts().front().texts.message, "Выйти из игры?");
     ASSERT_TRUE(run("alert -2\nframes 1\n"));  // "Нет"
     EXPECT_TRUE(engine::Director::i().isAnimating());
     ASSERT_TRUE(run("keydown Escape\nkeyup Escape\nframes 1\nalert -1\n"));  // "Да"

@@ -64,8 +64,8 @@ TEST_F(GameAppTest, AFolderThatCannotBeWrittenIsToldAtTheStart) {
     engine::FileUtils::i().setWritablePath(home.file("a-file/frostvale"));  // cannot be made
     User::resetForTests();
     Settings::resetForTests();
-    EXPECT_EQ(GameApp::startProblems(), "The game cannot write into " + home.file("a-file/frostvale/") +
-                                            ": your progress and settings will not be saved.");
+    EXPECT_EQ(GameApp::startProblems(), "Игра не может записывать в папку " + home.file("a-file/frostvale/") +
+                                            ": прогресс и настройки не сохранятся.");
     engine::FileUtils::i().setWritablePath(home.path());
 }
 
