@@ -21,8 +21,7 @@ namespace game {
 namespace {
 
 int costOf(const engine::ValueMap& style) {
-    auto it = style.find("cost");
-    return it != style.end() ? it->second.asInt() : 0;
+    return User::getIntValue(style, "cost", 0);
 }
 
 const engine::ValueVector& stylesOf(const engine::ValueMap& entry) {

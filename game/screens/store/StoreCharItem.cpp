@@ -8,17 +8,9 @@
 #include "game/app/NodeText.h"
 #include "game/app/PaneButtons.h"
 #include "game/screens/character/CharacterIndic.h"
+#include "game/state/User.h"
 
 namespace game {
-
-namespace {
-
-int intOf(const engine::ValueMap& map, const char* key) {
-    auto it = map.find(key);
-    return it != map.end() ? it->second.asInt() : 0;
-}
-
-}  // namespace
 
 StoreCharItem* StoreCharItem::create() {
     return engine::createAutoreleased<StoreCharItem>();
@@ -47,15 +39,15 @@ void StoreCharItem::configure(const engine::ValueMap& entry) {
         bars_[i] = dynamic_cast<CharacterIndic*>(findDescendant(kBars[i]));
         if (!bars_[i]) continue;
         bars_[i]->configure();
-        bars_[i]->setMax(intOf(entry, kMaxKeys[i]));
+        bars_[i]->setMax(User::getIntValue(entry, kMaxKeys[i], 0));
     }
-    setCoins(intOf(entry, "cost"));
-    setLevel(intOf(entry, "level_min"));
+    setCoins(User::getIntValue(entry, "cost", 0));
+    setLevel(User::getIntValue(entry, "level_min", 0));
     auto icon = entry.find("icon");
     if (icon != entry.end()) setIcon(icon->second.asString());
-    setEndur(intOf(entry, "endur"));
-    setBreath(intOf(entry, "breath"));
-    setSpeed(intOf(entry, "speed"));
+    setEndur(User::getIntValue(entry, "endur", 0));
+    setBreath(User::getIntValue(entry, "breath", 0));
+    setSpeed(User::getIntValue(entry, "speed", 0));
     setOpacity(0);
     runAction(engine::FadeIn::create(kFadeIn));
 }

@@ -15,15 +15,6 @@
 
 namespace game {
 
-namespace {
-
-int intOf(const engine::ValueMap& map, const char* key) {
-    auto it = map.find(key);
-    return it != map.end() ? it->second.asInt() : 0;
-}
-
-}  // namespace
-
 StoreCharScene* StoreCharScene::create() {
     return engine::createAutoreleased<StoreCharScene>();
 }
@@ -62,9 +53,9 @@ bool StoreCharScene::init() {
         card->configure(entry);
         card->setTag(d);
         card->setPosition(CarouselPlace::anchor(pageView_->getContentSize()));
-        if (user.getLevel() < intOf(entry, "level_min")) {
+        if (user.getLevel() < User::getIntValue(entry, "level_min", 0)) {
             card->setState(StoreCharItem::State::LevelLocked);
-        } else if (intOf(entry, "cost") <= 0 || user.isCharBought(d)) {
+        } else if (User::getIntValue(entry, "cost", 0) <= 0 || user.isCharBought(d)) {
             card->setState(StoreCharItem::State::Owned);
             card->onAction = [this](StoreCharItem* sender) { onSelect(sender); };
         } else {
@@ -120,7 +111,7 @@ void StoreCharScene::onBuy(engine::Ref* sender) {
     auto* card = dynamic_cast<StoreCharItem*>(sender);
     if (!card) return;
     const int id = card->getTag();
-    if (!payCoins(intOf(User::i()->getCharConf(id), "cost"))) return;
+    if (!payCoins(User::getIntValue(User::i()->getCharConf(id), "cost", 0))) return;
     card->setState(StoreCharItem::State::Owned);
     card->onAction = [this](StoreCharItem* selected) { onSelect(selected); };
     User::i()->setCharBought(id, true);

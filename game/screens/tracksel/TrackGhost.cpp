@@ -10,11 +10,6 @@ namespace game {
 
 namespace {
 
-int serverIdOf(const engine::ValueMap& track) {
-    auto id = track.find("id_server");
-    return id != track.end() ? id->second.asInt() : 0;
-}
-
 /// After the download: the own run replaces the stored ghost when it was chosen or when the
 /// profile holds none for the track.
 void settleGhost(const std::string& key, int serverId, bool downloaded) {
@@ -30,7 +25,7 @@ void settleGhost(const std::string& key, int serverId, bool downloaded) {
 
 void prepareTrackGhost(const engine::ValueMap& track, std::function<void()> done) {
     const std::string key = trackKeyOf(track);
-    const int serverId = serverIdOf(track);
+    const int serverId = User::getIntValue(track, "id_server", 0);
     RequestClient::i()->gameService().updateGhostTrajectory(
         serverId,
         [key, serverId, done = std::move(done)](const Error& error, const std::string&) {

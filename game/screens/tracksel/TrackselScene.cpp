@@ -24,16 +24,6 @@ namespace game {
 
 namespace {
 
-int intOf(const engine::ValueMap& map, const char* key, int fallback) {
-    auto it = map.find(key);
-    return it != map.end() ? it->second.asInt() : fallback;
-}
-
-std::string stringOf(const engine::ValueMap& map, const char* key) {
-    auto it = map.find(key);
-    return it != map.end() ? it->second.asString() : std::string();
-}
-
 template <class Card>
 Card* loadCard(const char* file) {
     return dynamic_cast<Card*>(engine::LayoutLoader::i().createNode(file));
@@ -88,14 +78,14 @@ const engine::ValueMap& TrackselScene::entry(int index) const {
 
 TrackselItem* TrackselScene::makeCard(int index) {
     const engine::ValueMap& track = entry(index);
-    const int levelMin = intOf(track, "level_min", 0);
-    const int cost = intOf(track, "cost", 0);
+    const int levelMin = User::getIntValue(track, "level_min", 0);
+    const int cost = User::getIntValue(track, "cost", 0);
     User& user = *User::i();
     if (user.getLevel() < levelMin) {
         auto* card = loadCard<TrackselUnav>(TrackselUnav::kLayout);
         if (!card) return nullptr;
         card->configure();
-        card->setIcon(stringOf(track, "icon_unav"));
+        card->setIcon(User::getStringValue(track, "icon_unav", ""));
         card->setLevel(levelMin + 1);  // one more than the level at which the track opens
         return card;
     }
@@ -103,7 +93,7 @@ TrackselItem* TrackselScene::makeCard(int index) {
     auto* card = loadCard<TrackselClosed>(TrackselClosed::kLayout);
     if (!card) return nullptr;
     card->configure();
-    card->setIcon(stringOf(track, "icon_unav"));
+    card->setIcon(User::getStringValue(track, "icon_unav", ""));
     card->setCost(cost);
     card->onGo = [this](TrackselItem* sender) { onBuy(sender); };
     return card;
@@ -114,8 +104,8 @@ TrackselItem* TrackselScene::makeOpenCard(int index) {
     auto* card = loadCard<TrackselOpened>(TrackselOpened::kLayout);
     if (!card) return nullptr;
     card->configure();
-    card->setIcon(stringOf(track, "icon"));
-    card->setCoins(intOf(track, "coins", 0));
+    card->setIcon(User::getStringValue(track, "icon", ""));
+    card->setCoins(User::getIntValue(track, "coins", 0));
     const OwnRuns::Run* best = OwnRuns::i()->best(trackKeyOf(track));
     card->setBestTime(best ? std::optional<int64_t>(best->time) : std::nullopt);
     card->setOwnGhost(best != nullptr, OwnRuns::i()->isChosen(trackKeyOf(track)));
@@ -206,7 +196,7 @@ void TrackselScene::onPlay(TrackselItem* sender) {
 void TrackselScene::onBuy(TrackselItem* sender) {
     Sound::i()->playFx(Sound::FxButton);
     const int index = sender->getTag();
-    if (!payCoins(intOf(entry(index), "cost", 0))) return;
+    if (!payCoins(User::getIntValue(entry(index), "cost", 0))) return;
     User::i()->setTrackBought(index, true);
     showCoins();
 
