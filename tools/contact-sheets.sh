@@ -5,6 +5,9 @@
 #                                    overlays, each at 960 x 640 and at 1386 x 640 (19.5:9)
 #   docs/img/contact-sheet-shop.png  the track selection, the character screen and the store
 #                                    as the game fills them in, at both sizes
+#   docs/img/contact-sheet-compet.png  the prize screen, the overall rating and a competition,
+#                                    filled by a server of made-up tables (130 players with
+#                                    long names), at both sizes
 #   docs/img/courses/trackN.png      each course whole, at an eighth, with route and ranges
 #   tools/contact-sheets.sh [BUILD]  (default build)
 set -euo pipefail
@@ -75,9 +78,100 @@ done
 SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/contact-sheet-shop.png \
   "shots:$shots/tracksel" "shots:$shots/character" "shots:$shots/store"
 
+# The competition screens as the game fills them from a server: a stand-in on a loopback port
+# that answers the game's calls with made-up tables (130 players, long names, the player 2nd
+# in the competition and 120th overall, beyond the 100 rows shown), and a finished competition
+# whose prize, handed over in person, the player has won.
+python3 - "$shots/port" <<'PYTHON' &
+import json, sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+ME = 7
+def name(n):
+    return "Я" if n == ME else "Александра-Виктория Константинопольская %d" % n
+def ids(first_place_of_me):
+    rest = [n for n in range(1, 131) if n != ME]
+    return rest[:first_place_of_me - 1] + [ME] + rest[first_place_of_me - 1:]
+def result(n, place):
+    seconds = 170 + 3 * place
+    return {"user": {"id": n, "first_name": name(n)}, "minutes": seconds // 60, "seconds": seconds % 60,
+            "miss_circle_1": place % 2, "miss_circle_2": place % 3, "miss_circle_3": 0}
+PRIZE = {"id": 1, "position": 1, "prize": {"name": "Лыжи", "desc": "Беговые лыжи с палками и чехлом",
+         "type": {"name": "physical", "id": 1}, "value": 0}}
+COMPETITION = {"id": 3, "track": {"id": 2}, "name": "Кубок Ледяной долины", "price": 50,
+               "date_start": 1699990000, "date_end": 1700400000,
+               "prizes": [PRIZE, dict(PRIZE, id=2, position=2, prize=dict(PRIZE["prize"], desc="500 монет"))]}
+REPLIES = {
+    "/api/v1/users/ratings": {"users": [{"id": n, "first_name": name(n), "rating": 9000 - 7 * p}
+                                        for p, n in enumerate(ids(120))]},
+    "/api/v1/competitions": {"competitions": [COMPETITION]},
+    "/api/v1/results": {"results": [result(n, p) for p, n in enumerate(ids(2))]},
+    "/api/v1/competitions/check/3": {"finished": True, "competition": COMPETITION,
+                                     "results": [result(n, p) for p, n in enumerate(ids(1))]},
+    "/api/v1/users/coins": {"coins": 420},
+    "/v2/users/phone": {"info": "Спасибо! Мы позвоним вам."},
+}
+class Tables(BaseHTTPRequestHandler):
+    def reply(self):
+        body = json.dumps(REPLIES.get(self.path.split("?")[0], {})).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    do_GET = do_POST = reply
+    def log_message(self, *args):
+        pass
+server = HTTPServer(("127.0.0.1", 0), Tables)
+with open(sys.argv[1], "w") as f:
+    f.write(str(server.server_port))
+server.serve_forever()
+PYTHON
+tables=$!
+trap 'kill $tables 2>/dev/null; rm -rf "$shots"' EXIT
+for _ in $(seq 100); do [ -s "$shots/port" ] && break; sleep 0.05; done
+for width in 960 1386; do
+  home=$shots/compet-$width
+  mkdir -p "$home"
+  cat >"$home/user.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>coins</key><integer>420</integer>
+  <key>id_server</key><integer>7</integer>
+  <key>name_full</key><string>Я</string>
+  <key>stored_compet</key><dict><key>dtBg</key><integer>1699990000</integer>
+    <key>dtEnd</key><integer>1699999000</integer><key>id</key><integer>3</integer></dict>
+  <key>sync</key><true/>
+  <key>token</key><string>sheet</string>
+</dict></plist>
+PLIST
+  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" \
+    --server "http://127.0.0.1:$(cat "$shots/port")" >/dev/null <<SCRIPT
+frames 60
+shot $shots/win-$width.png
+tap phonePanel/phoneField
+type 79123456789
+key Return
+frames 30
+tap winPane/okButton
+frames 60
+tap nodeBottom/butRating
+frames 40
+shot $shots/rating-$width.png
+tap paneRating/butClose
+frames 30
+tap nodeCenter/butCompetitions
+frames 60
+shot $shots/compet-$width.png
+SCRIPT
+done
+SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/contact-sheet-compet.png \
+  "shots:$shots/win" "shots:$shots/rating" "shots:$shots/compet"
+
 mkdir -p docs/img/courses
 for overview in "$work"/track*-overview.png; do
   name=$(basename "$overview" -overview.png)
   cp "$overview" "docs/img/courses/$name.png"
 done
-echo "contact-sheets: docs/img/contact-sheet-race.png, docs/img/contact-sheet-shop.png and docs/img/courses/"
+echo "contact-sheets: docs/img/contact-sheet-race.png, docs/img/contact-sheet-shop.png," \
+  "docs/img/contact-sheet-compet.png and docs/img/courses/"

@@ -1,6 +1,7 @@
 #include "game/app/NodeText.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
@@ -31,6 +32,38 @@ void setNodeTextWidth(engine::Node* node, float width) {
     } else if (auto* text = dynamic_cast<engine::ui::Text*>(node)) {
         text->setTextAreaSize(engine::Size(width, text->getContentSize().height));
     }
+}
+
+void setNodeTextOneLine(engine::Node* node, const std::string& text, float width) {
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label) {
+        setNodeTextWidth(node, width);
+        setNodeText(node, text);
+        return;
+    }
+    const float height = label->getDimensions().height;
+    label->setDimensions(0, 0);  // measured on one line
+    auto fits = [label, width](const std::string& shown) {
+        label->setString(shown);
+        return label->getContentSize().width <= width;
+    };
+    if (!fits(text)) {
+        std::vector<size_t> ends;  // where each whole UTF-8 character ends
+        for (size_t i = 1; i <= text.size(); ++i) {
+            if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+        }
+        size_t lo = 0, hi = ends.size();  // the first lo characters fit with the ellipsis
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (fits(text.substr(0, ends[mid - 1]) + "…")) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        label->setString((lo ? text.substr(0, ends[lo - 1]) : std::string()) + "…");
+    }
+    label->setDimensions(width, height);
 }
 
 std::string raceTimeText(long long nanos) {

@@ -17,6 +17,10 @@ std::string nodeText(const engine::Node* node);
 /// Gives a Label or ui::Text a text area `width` wide, keeping its height; nothing for another
 /// node or null.
 void setNodeTextWidth(engine::Node* node, float width);
+/// A name in a row of a table: a Label gets a text area `width` wide (its height kept) holding
+/// `text` on one line, or, when it is wider, its longest beginning (whole characters) that fits
+/// with "…" after it. A ui::Text gets the width and the whole text; another node, nothing.
+void setNodeTextOneLine(engine::Node* node, const std::string& text, float width);
 /// A race time as the result screens show it: "%ld:%02ld", the whole seconds' minutes within
 /// the hour and seconds (3725 s gives "2:05"; whole hours are not shown).
 std::string raceTimeText(long long nanos);

@@ -28,7 +28,6 @@ void RatingRow::configure() {
     score_ = findDescendant("txtScore");
     time_ = findDescendant("txtTime");
     shoot_ = findDescendant("txtShoot");
-    setNodeTextWidth(name_, nameWidth_);
     if (pinned_) setVisible(true);
 }
 
@@ -37,7 +36,7 @@ void RatingRow::setPlace(int place) {
 }
 
 void RatingRow::setUserName(const std::string& name) {
-    setNodeText(name_, name);
+    setNodeTextOneLine(name_, name, nameWidth_);
 }
 
 void RatingRow::setScore(int score) {

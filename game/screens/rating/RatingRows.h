@@ -6,7 +6,7 @@
 // its labels by name in configure():
 //
 //   "sprPlaceBg" (cells only) the place's plate   "txtPlace"  the place, "%d"
-//   "txtName"    the name, in a text area of the width below, its height kept
+//   "txtName"    the name on one line of the width below, cut with "…" when longer
 //   "txtScore"   the score, "%d"                  "txtTime"   the race time (raceTimeText)
 //   "txtShoot"   the hits of the race's stages: the first, then "/%d" for each next one, at
 //                most Game's laps per race (cntLoopsTotal) values; "" for none

@@ -13,6 +13,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ListView.h"
@@ -88,6 +89,14 @@ TEST_F(RatingSceneTest, AHundredRowsShownAndTheOwnPlacePinnedFromBeyondThem) {
     engine::Node* first = pane->getList()->getItems()[0];
     EXPECT_EQ(text(first, "txtPlace"), "1");
     EXPECT_EQ(text(first, "txtScore"), "4999");
+    // A long name is cut to one line of its text area, whole characters and "…".
+    const std::string name = text(first, "txtName");
+    EXPECT_EQ(name.rfind("Соперник", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - std::string("…").size()), "…") << name;
+    auto* label = dynamic_cast<engine::Label*>(first->findDescendant("txtName"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getDimensions().width, 248);
+    EXPECT_EQ(label->getContentSize().height, label->getDimensions().height) << "one line, as laid out";
     auto* plate = dynamic_cast<engine::Sprite*>(first->findDescendant("sprPlaceBg"));
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->getTexture(), engine::TextureCache::i().addImage(RatingRow::kOtherPlateImage));
