@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "engine/base/Log.h"
@@ -41,6 +43,14 @@ HttpServer::HttpServer(const Api& api, HttpOptions options) : api_(api), options
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_keep_alive_max_count(1000);
+    // The library listens with a backlog of 5, which drops connections when many players come
+    // at once (a restart, the start of a competition): the listening socket is noted here and
+    // given a long queue once bound.
+    http_->set_socket_options([this](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening_ = socket;
+    });
 
     const char* const pattern = R"(/(api/v1|v2)/(.*))";
     http_->Get(pattern,
@@ -94,7 +104,11 @@ int HttpServer::bind(const std::string& host, int port) {
     }
     const int bound =
         port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-    if (bound < 0) engine::log("[EE] Can't listen on %s:%d", host.c_str(), port);
+    if (bound < 0) {
+        engine::log("[EE] Can't listen on %s:%d", host.c_str(), port);
+        return bound;
+    }
+    if (listening_ >= 0) ::listen(listening_, kListenQueue);
     return bound;
 }
 

@@ -34,6 +34,8 @@ struct HttpOptions {
 class HttpServer {
 public:
     static constexpr size_t kMaxBody = 4 * 1024 * 1024;
+    /// Connections that may wait to be accepted.
+    static constexpr int kListenQueue = 1024;
 
     HttpServer(const Api& api, HttpOptions options);
     ~HttpServer();
@@ -51,6 +53,7 @@ private:
     const Api& api_;
     HttpOptions options_;
     std::unique_ptr<httplib::Server> http_;
+    int listening_ = -1;  // the listening socket, once made
 };
 
 }  // namespace server

@@ -1,9 +1,13 @@
 // SQLite: one file, write-ahead log with full sync, so that a result answered as stored
-// survives a killed process or a lost power supply. Writers wait for each other (busy time-out)
-// and a transaction takes the write lock when it begins, so two writers never deadlock.
+// survives a killed process or a lost power supply. A writing transaction takes the write lock
+// when it begins, so two writers never deadlock. Writers of this process queue on a mutex
+// first: SQLite's own wait for a busy lock sleeps in steps of up to 100 ms, which would make
+// the slowest uploads wait far longer than the writes before them took. Other processes on
+// the same file still meet the busy time-out.
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
 
 #include "server/Database.h"
@@ -24,7 +28,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 class SqliteConnection : public Connection {
 public:
-    explicit SqliteConnection(const std::string& path) {
+    SqliteConnection(const std::string& path, std::mutex& writers) : writers_(writers) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -66,10 +70,22 @@ public:
         return result;
     }
 
-    void begin(bool writes) override { run(writes ? "BEGIN IMMEDIATE" : "BEGIN"); }
-    void commit() override { run("COMMIT"); }
+    void begin(bool writes) override {
+        if (writes) writing_ = std::unique_lock<std::mutex>(writers_);
+        try {
+            run(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+        } catch (...) {
+            if (writing_) writing_.unlock();
+            throw;
+        }
+    }
+    void commit() override {
+        run("COMMIT");
+        if (writing_) writing_.unlock();
+    }
     void rollback() noexcept override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (writing_) writing_.unlock();
     }
 
 private:
@@ -94,6 +110,8 @@ private:
     }
 
     sqlite3* db_ = nullptr;
+    std::mutex& writers_;                   // the database's, shared by its connections
+    std::unique_lock<std::mutex> writing_;  // held from a writing BEGIN to its end
 };
 
 class SqliteDatabase : public Database {
@@ -103,11 +121,14 @@ public:
     const char* kind() const override { return "sqlite"; }
 
 protected:
-    std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(path_); }
+    std::unique_ptr<Connection> connect() override {
+        return std::make_unique<SqliteConnection>(path_, writers_);
+    }
     void lockSchema(Tx&) override {}  // BEGIN IMMEDIATE already holds the only write lock
 
 private:
     std::string path_;
+    std::mutex writers_;
 };
 
 }  // namespace

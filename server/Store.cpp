@@ -38,34 +38,51 @@ std::string competitionBoard(int64_t competitionId) {
 std::string storeRun(Tx& tx, int64_t userId, const UploadedRun& run, int64_t now) {
     const bool counted = run.verdict == "ok";
     SqlParams params = {userId, int64_t{run.trackId}};
-    params.emplace_back(run.competitionId ? SqlValue(run.competitionId) : SqlValue());
+    if (run.competitionId)
+        params.emplace_back(run.competitionId);
+    else
+        params.emplace_back(std::monostate{});
     params.emplace_back(int64_t{run.raceSeconds});
     for (int m : run.misses) params.emplace_back(int64_t{m});
     params.emplace_back(int64_t{run.golds});
-    params.emplace_back(run.ghost.empty() ? SqlValue() : SqlValue(run.ghost));
     params.emplace_back(run.verdict);
     params.emplace_back(int64_t{counted});
     params.emplace_back(now);
-    const auto row = tx.one(
-        "INSERT INTO results (user_id, track_id, competition_id, race_seconds, miss_1, miss_2, miss_3, "
-        "miss_4,"
-        " miss_5, golds, ghost, verdict, counted, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)"
-        " RETURNING id",
-        params);
-    const int64_t resultId = row->integer(0);
+    const int64_t resultId =
+        tx.one(
+              "INSERT INTO results (user_id, track_id, competition_id, race_seconds, miss_1, miss_2,"
+              " miss_3, miss_4, miss_5, golds, verdict, counted, created_at)"
+              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+              params)
+            ->integer(0);
     std::vector<std::string> boards = {trackBoard(run.trackId)};
     if (run.competitionId) boards.push_back(competitionBoard(run.competitionId));
-    if (counted) {
-        // The race time already holds 12 s for each missed shot: it is the score as it stands.
-        for (const std::string& board : boards)
-            tx.exec(
-                "INSERT INTO bests (board, user_id, score, result_id) VALUES (?, ?, ?, ?)"
-                " ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, result_id = "
-                "excluded.result_id"
-                " WHERE excluded.score < bests.score",
-                {board, userId, int64_t{run.raceSeconds}, resultId});
+    if (!counted) return boards.back();
+    // The race time already holds 12 s for each missed shot: it is the score as it stands.
+    const int64_t score = run.raceSeconds;
+    bool best = false;
+    std::vector<int64_t> replaced;
+    for (const std::string& board : boards) {
+        const auto before =
+            tx.one("SELECT score, result_id FROM bests WHERE board = ? AND user_id = ?", {board, userId});
+        if (before && before->integer(0) <= score) continue;
+        tx.exec(
+            "INSERT INTO bests (board, user_id, score, result_id) VALUES (?, ?, ?, ?)"
+            " ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, result_id = "
+            "excluded.result_id"
+            " WHERE excluded.score < bests.score",
+            {board, userId, score, resultId});
+        best = true;
+        if (before) replaced.push_back(before->integer(1));
     }
+    // Ghosts are kept only for runs that are someone's best: the only ones a download hands out.
+    if (best && !run.ghost.empty())
+        tx.exec("UPDATE results SET ghost = ? WHERE id = ?", {run.ghost, resultId});
+    for (const int64_t old : replaced)
+        tx.exec(
+            "UPDATE results SET ghost = NULL WHERE id = ? AND NOT EXISTS (SELECT 1 FROM bests WHERE "
+            "result_id = ?)",
+            {old, old});
     return boards.back();
 }
 

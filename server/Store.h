@@ -46,7 +46,9 @@ struct UploadedRun {
     std::string verdict;  ///< "ok" or why the run is left out
 };
 
-/// Stores the run; a counted run may become the player's best on its boards. Returns the
+/// Stores the run; a counted run may become the player's best on its boards. Only a best
+/// keeps its ghost (a run that stops being a best anywhere loses it; a run left out never
+/// keeps one), so the database grows by a few numbers per upload, not by a ghost. Returns the
 /// board the upload's place is read on (the competition's, else the track's).
 std::string storeRun(Tx& tx, int64_t userId, const UploadedRun& run, int64_t now);
 

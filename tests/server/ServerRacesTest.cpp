@@ -85,6 +85,8 @@ TEST_P(ServerRacesTest, PlacesGoByRaceTimeThenByTheEarlierUploadAndForgedRunsSta
         ASSERT_EQ(left.rows.size(), 2u);
         EXPECT_EQ(left.rows[0].text(0), "time does not match the ghost");
         EXPECT_EQ(left.rows[1].text(0), "no ghost");
+        // Only the three bests keep their ghosts.
+        EXPECT_EQ(tx.one("SELECT COUNT(*) FROM results WHERE ghost IS NOT NULL")->integer(0), 3);
     });
 }
 
