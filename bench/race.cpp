@@ -228,9 +228,13 @@ public:
         engine::Node::onEnter();
         scheduleUpdate();
     }
+    // One step of the race's frame in its written order (TrackScene::update at 60 frames a
+    // second): the skier, the world, the copy to the nodes, the ghost, the map.
     void update(float) override {
+        map->getActor()->update(kStep);
         world->Step(kStep, 10, 10);
         game::copyBodiesToNodes(*world);
+        game::GhostManager::i()->advance(kStep);
         map->setViewPointCenter(map->getActor()->getPosition());
     }
 };

@@ -1,10 +1,20 @@
 #include "game/race/GhostManager.h"
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Singleton.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "game/race/Ghost.h"
+#include "game/race/TrackActor.h"
 
 namespace game {
+
+template <class Fn>
+void GhostManager::Tick::advance(double seconds, Fn&& fn) {
+    total += seconds;
+    while (total + engine::kTimeEpsilon >= nextDue) {
+        nextDue += interval;
+        fn();
+    }
+}
 
 GhostManager* GhostManager::i() {
     return &engine::Singleton<GhostManager>::get();
@@ -14,10 +24,6 @@ void GhostManager::resetForTests() {
     engine::Singleton<GhostManager>::resetForTests();
 }
 
-GhostManager::~GhostManager() {
-    stop();
-}
-
 void GhostManager::prepare(Ghost* ghost, TrackActor* actor) {
     recording_ = GhostPath();
     recording_.points.reserve(kReservedSamples);
@@ -25,27 +31,32 @@ void GhostManager::prepare(Ghost* ghost, TrackActor* actor) {
     actor_ = actor;
 }
 
+void GhostManager::release(const TrackActor* actor) {
+    if (!actor || actor != actor_) return;
+    stop();
+    ghost_ = nullptr;
+    actor_ = nullptr;
+}
+
 void GhostManager::run() {
-    engine::Scheduler& scheduler = engine::Director::i().getScheduler();
-    engine::Scheduler::ScheduleDef def;
-    def.target = this;
-    def.key = kWatcherKey;
-    def.interval = kWatcherInterval;
-    scheduler.schedule([this](float) { watch(); }, def);
-    def.key = kViewerKey;
-    def.interval = kViewerInterval;
-    scheduler.schedule([this](float) { view(); }, def);
+    running_ = true;
+    watcher_.restart();
+    viewer_.restart();
 }
 
 void GhostManager::stop() {
-    engine::Scheduler& scheduler = engine::Director::i().getScheduler();
-    scheduler.unschedule(kWatcherKey, this);
-    scheduler.unschedule(kViewerKey, this);
+    running_ = false;
 }
 
 void GhostManager::reset() {
     recording_.points.clear();
     if (ghost_) ghost_->reset();
+}
+
+void GhostManager::advance(float seconds) {
+    if (!running_) return;
+    watcher_.advance(seconds, [this] { watch(); });
+    viewer_.advance(seconds, [this] { view(); });
 }
 
 void GhostManager::watch() {
@@ -56,11 +67,6 @@ void GhostManager::watch() {
 
 void GhostManager::view() {
     if (ghost_) ghost_->nextGhostPoint();
-}
-
-bool GhostManager::isRunning() const {
-    const engine::Scheduler& scheduler = engine::Director::i().getScheduler();
-    return scheduler.isScheduled(kWatcherKey, this) && scheduler.isScheduled(kViewerKey, this);
 }
 
 }  // namespace game

@@ -45,7 +45,7 @@ bool TrackActor::init() {
     return engine::Node::init();
 }
 
-void TrackActor::configure(b2World* world, float speedForwMax, float /*speedBackMax*/, float forceMax) {
+void TrackActor::configure(b2World* world, float speedForwMax, float forceMax) {
     world_ = world;
     speedForwMax_ = speedForwMax * kMetresPerUnit;
     forceMax_ = forceMax * kMetresPerUnit;
@@ -151,12 +151,9 @@ void TrackActor::updateFriction() {
     body_->ApplyForce(-kDrag * speed * forward, body_->GetWorldCenter(), true);
 }
 
-void TrackActor::updateTorque() {}
-
 void TrackActor::update(float /*dt*/) {
     if (isHalted || !body_) return;
     updateFriction();
-    updateTorque();
     if (isFrozen) return;
 
     const bool pushing = pushAmount > kPushThreshold;
@@ -215,12 +212,10 @@ engine::Vec2 TrackActor::alongBorders(engine::Vec2 push, float* share) const {
 
 void TrackActor::onEnter() {
     engine::Node::onEnter();
-    scheduleUpdate();
     if (timeline_) runAction(timeline_.get());
 }
 
 void TrackActor::onExit() {
-    unscheduleUpdate();
     stopAllActions();
     engine::Node::onExit();
 }

@@ -7,12 +7,9 @@
 //
 // Units: positions in layout units; the body lives in metres (PhysicsScale.h, 32 units a
 // metre). The body's forward axis is its local +y, its lateral axis its local +x. Every
-// constant of update() is per frame: the elapsed time is not used (the world is stepped at a
-// fixed 1/60 s).
-//
-// Frame order: the per-frame update runs before the race scene steps the world. The scheduler
-// calls updates in the order they were scheduled and a node's children enter after it, so the
-// race scene schedules its own update (the world step) after its base onEnter.
+// constant of update() is per step: the world is stepped at a fixed 1/60 s (FixedStep.h), and
+// the race scene's update calls this one before each step of the world (the frame's order is
+// written there); the actor schedules nothing of its own.
 //
 // Ownership: the world owns the body. The actor never destroys it (not even in its
 // destructor): the world is destroyed with the race scene, after the actor has stopped being
@@ -40,7 +37,7 @@ class TrackActor : public engine::Node {
 public:
     enum Animation : int { Idle = 0, Forward = 1 };
 
-    // The drive and friction rules' constants (per frame).
+    // The drive and friction rules' constants (per step).
     static constexpr float kPushThreshold = 0.1f;       ///< pushAmount must be above this to drive
     static constexpr float kMaxLateralImpulse = 0.06f;  ///< N·s of sideways momentum removed at most
     static constexpr float kSpinDamping = 0.1f;         ///< part of the spin removed
@@ -62,15 +59,14 @@ public:
     ~TrackActor() override;
     const char* className() const override { return "TrackActor"; }
 
-    /// Takes the world (not owned) and the profile's top forward speed, backward speed and
-    /// drive force in layout units (User::getSpeedForwMax/getSpeedBackMax/getForceMax); the
-    /// speed and force are kept in metres, the backward speed is accepted and not used. Creates
+    /// Takes the world (not owned) and the profile's top forward speed and drive force in
+    /// layout units (User::getSpeedForwMax/getForceMax), kept in metres. Creates
     /// the timeline of "csd/Track/TrackActor%d.csb" (the profile's character; none when the
     /// file cannot be loaded: the skier then shows no stride) at speed 0.5, and the body at the
     /// node's position with angle 0: a box of 15 × 30 units (friction 0.01, density 1: it alone
     /// gives the mass, about 0.44 kg) and a massless circle bumper of 40 units (friction 0).
     /// A null world makes no body; the actor then does nothing per frame. Call once.
-    void configure(b2World* world, float speedForwMax, float speedBackMax, float forceMax);
+    void configure(b2World* world, float speedForwMax, float forceMax);
 
     /// Moves the body to position (layout units) with angle (radians), and the node to position.
     void setPos(engine::Vec2 position, float angle);
@@ -90,18 +86,17 @@ public:
     /// "animForw" ended: once more while pushAmount is at least 0.1, else it rests.
     void onAnimDidEnd();
 
-    /// The friction part of a frame: sideways impulse (at most 0.06 N·s), 10 % spin damping and
+    /// The friction part of a step: sideways impulse (at most 0.06 N·s), 10 % spin damping and
     /// drag of 0.5 × forward speed.
     void updateFriction();
-    /// Does nothing (kept as the frame's torque step).
-    void updateTorque();
-    /// One frame: nothing while halted; friction; while not frozen, turn and drive (a push
-    /// into a touched border turned along it, see kMinAlongBorder).
+    /// One step, before the world's (dt is not used: the constants are per step): nothing
+    /// while halted; friction; while not frozen, turn and drive (a push into a touched border
+    /// turned along it, see kMinAlongBorder).
     void update(float dt) override;
 
-    /// Schedules the per-frame update and runs the timeline on the node.
+    /// Runs the timeline on the node.
     void onEnter() override;
-    /// Unschedules and stops all actions.
+    /// Stops all actions.
     void onExit() override;
 
     b2Body* getBody() const { return body_; }
@@ -118,7 +113,7 @@ public:
     float forceExtRatio = 1.1f;  ///< drive multiplier while the force control is held
     float heading = 0;           ///< body angle set by the last driven frame; 0 when gliding
     bool isFrozen = false;       ///< friction only: no steering or drive
-    bool isHalted = false;       ///< the per-frame update does nothing
+    bool isHalted = false;       ///< update() does nothing
 
 private:
     void createBody();

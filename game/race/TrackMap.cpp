@@ -165,7 +165,7 @@ void TrackMap::addSkierAndGhost(int ghostKey, b2World* world) {
         engine::log("[EE] TrackMap: \"%s\" gives no Ghost; a bare ghost stands in", kGhostLayout);
         ghost_ = Ghost::create();
     }
-    actor_->configure(world, user.getSpeedForwMax(), user.getSpeedBackMax(), user.getForceMax());
+    actor_->configure(world, user.getSpeedForwMax(), user.getForceMax());
     ghost_->configure(user.getGhostPath(ghostKey));
     addChild(ghost_, kSkierZ);
     addChild(actor_, kSkierZ);

@@ -23,10 +23,11 @@
 #include "game/app/Navigator.h"
 #include "game/app/ScreenLayout.h"
 #include "game/race/BodyNodes.h"
+#include "game/race/FixedStep.h"
 #include "game/race/Ghost.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
-#include "game/race/PhysicsScale.h"
+#include "game/race/RaceSession.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackBonus.h"
 #include "game/race/TrackCoins.h"
@@ -49,18 +50,8 @@ namespace game {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kVelocityIterations = 10;
-constexpr int kPositionIterations = 10;
 constexpr float kPi = 3.14159265358979f;
-constexpr float kMovePushAbove = 0.2f;       // push above which the skiing sound plays
-constexpr float kForceCanAbove = 0.3f;       // endurance needed to switch the force control on
-constexpr double kTrainingArmFrom = 0.9;     // a press from this endurance may train speed
-constexpr float kTrainingCountBelow = 0.1f;  // ... when it ends below this one
-
-const char* const kDebugNames[5] = {"txtLinearVelocity", "txtLinearSpeed", "txtGameState", "txtGameLoops",
-                                    "txtWrongWay"};
-enum DebugLabel { kGameStateLabel = 2, kGameLoopsLabel = 3 };
+constexpr float kMovePushAbove = 0.2f;  // push above which the skiing sound plays
 
 constexpr char kBrokenCourseText[] =
     "Трасса повреждена, по ней нельзя проехать. Выбери другую трассу или переустанови игру.";
@@ -93,9 +84,8 @@ TrackScene* TrackScene::create(bool training, const engine::ValueMap& track, int
 
 bool TrackScene::init(bool training, const engine::ValueMap& track, int competitionId) {
     if (!SceneController::init()) return false;
-    isTraining_ = training;
     track_ = track;
-    competitionId_ = competitionId;
+    session_ = std::make_shared<RaceSession>(training, track, competitionId);
     if (!readCourse()) return false;
     TrackCoinsReader::registerReader();
     TrackEndurReader::registerReader();
@@ -120,10 +110,18 @@ bool TrackScene::init(bool training, const engine::ValueMap& track, int competit
 
     Game::i()->reset();
     installCoinCounter();
-    if (Ghost* ghost = map_->getGhost()) ghost->isEnabled = !isTraining_;
+    if (Ghost* ghost = map_->getGhost()) ghost->isEnabled = !isTraining();
     GhostManager::i()->prepare(map_->getGhost(), map_->getActor());
     map_->reset();
     return true;
+}
+
+bool TrackScene::isTraining() const {
+    return session_->isTraining();
+}
+
+int TrackScene::getCompetitionId() const {
+    return session_->competitionId();
 }
 
 ScreenControls TrackScene::controls() const {
@@ -172,10 +170,8 @@ void TrackScene::findWidgets(engine::Node* root) {
     standIn(endur_, TrackEndur::create(), "nodeEndur");
     standIn(forceCtrl_, TrackForceCtrl::create(), "nodeForceCtrl");
     standIn(joystick_, ShootJoystick::create(), "nodeJoystick");
-    for (int i = 0; i < 5; ++i) {
-        debugLabels_[i] = dynamic_cast<engine::Label*>(root->getChildByName(kDebugNames[i]));
-        if (debugLabels_[i]) debugLabels_[i]->setVisible(false);
-    }
+    txtGameState_ = dynamic_cast<engine::Label*>(root->getChildByName("txtGameState"));
+    txtGameLoops_ = dynamic_cast<engine::Label*>(root->getChildByName("txtGameLoops"));
 }
 
 void TrackScene::configureWidgets(engine::Node* root) {
@@ -187,8 +183,7 @@ void TrackScene::configureWidgets(engine::Node* root) {
     }
     if (coinsView_) coinsView_->configure();
     endur_->configure();
-    User& user = *User::i();
-    const float rate = 10.0f / (2.0f * user.getEndur(false) + 10.0f + user.getLevel());
+    const float rate = RaceSession::endurDrainRate();
     endur_->rateDown = rate;
     endur_->rateUp = rate / 5;
     endur_->onEvent = [this](TrackEndur* sender, TrackEndur::Event event) { onEndur(sender, event); };
@@ -217,8 +212,8 @@ void TrackScene::buildWorld() {
     world_ = std::make_unique<b2World>(b2Vec2(0, 0));
     world_->SetContactListener(this);
     auto id = track_.find("id_server");
-    const int ghostKey =
-        competitionId_ != -1 ? -competitionId_ : (id != track_.end() ? id->second.asInt() : 0);
+    const int competitionId = getCompetitionId();
+    const int ghostKey = competitionId != -1 ? -competitionId : (id != track_.end() ? id->second.asInt() : 0);
     map_->configure(ghostKey, course_, world_.get());
     finishLine_ = std::make_unique<TrackFinishLine>(*world_, course_.finishLine);
     contactHandlers_.push_back(finishLine_.get());
@@ -229,8 +224,7 @@ void TrackScene::buildWorld() {
 
 TrackScene::~TrackScene() {
     wrongWay_.reset();
-    GhostManager* ghosts = GhostManager::i();
-    if (map_ && ghosts->getActor() == map_->getActor()) ghosts->stop();
+    if (map_) GhostManager::i()->release(map_->getActor());
     if (world_) world_->SetContactListener(nullptr);
     contactHandlers_.clear();
     finishLine_.reset();
@@ -250,7 +244,8 @@ void TrackScene::onEnter() {
             if (Game::i()->state == Game::Play) trigPause();
         };
     }
-    scheduleUpdate();  // after the children entered: the skier's update comes first
+    scheduleUpdate();
+    steps_.reset();
     if (!isResultShown_) trigStart();
 }
 
@@ -262,31 +257,43 @@ void TrackScene::onExit() {
 
 // --- the frame ---------------------------------------------------------------------------------
 
-void TrackScene::update(float) {
-    Game& game = *Game::i();
-    if (game.state != Game::Pause && game.part == Game::Track) {
-        stepWorld();
-        const engine::Vec2 skier = map_->getActor()->getPosition();
-        lookForRange(skier);
+// The frame's order. The controls came first: touches (and the keys and the pad acting as
+// fingers) set the skier's direction and push before the scheduler runs. Then, on the course
+// and not paused, for every fixed step the elapsed time asks: the skier's update, the world's
+// step, the bodies copied to their nodes, the range check, the ghost. Then once a frame: the
+// map scrolls to the skier and the wrong-way check gets its place; last the HUD.
+void TrackScene::update(float dt) {
+    if (isRacing()) {
+        engine::Vec2 skier = map_->getActor()->getPosition();
+        for (int n = steps_.advance(dt); n > 0 && isRacing(); --n) skier = stepRace();
         map_->setViewPointCenter(skier);
         wrongWay_->updatePosition(skier);
-        if (game.state == Game::Play && timer_)
-            timer_->setTime(engine::sys::nowSeconds() - game.startSeconds);
-    } else if (!map_->isViewCurrent()) {
+    } else {
+        steps_.reset();  // paused or at a range: no time is owed to the world
         // The window was resized under the pause overlay: the course fills it again at once.
-        map_->setViewPointCenter(map_->getActor()->getPosition());
+        if (!map_->isViewCurrent()) map_->setViewPointCenter(map_->getActor()->getPosition());
     }
-    showDebugState();
+    showHud();
 }
 
-void TrackScene::stepWorld() {
-    world_->Step(kStep, kVelocityIterations, kPositionIterations);
+bool TrackScene::isRacing() const {
+    const Game& game = *Game::i();
+    return game.state != Game::Pause && game.part == Game::Track;
+}
+
+engine::Vec2 TrackScene::stepRace() {
+    TrackActor* actor = map_->getActor();
+    actor->update(FixedStep::kStep);
+    stepWorld(*world_);
     copyBodiesToNodes(*world_);
+    const engine::Vec2 skier = actor->getPosition();
+    lookForRange(skier);
+    GhostManager::i()->advance(FixedStep::kStep);
+    return skier;
 }
 
 void TrackScene::lookForRange(engine::Vec2 skier) {
-    Game& game = *Game::i();
-    if (static_cast<long>(game.shootResults.size()) >= static_cast<long>(game.cntLoops) + 1) return;
+    if (!session_->stageDue()) return;
     for (const engine::Vec2& place : course_.shootPlaces) {
         const engine::Vec2 d = place - skier;
         if (d.x * d.x + d.y * d.y > _kDistActorShooting * _kDistActorShooting) continue;
@@ -298,22 +305,23 @@ void TrackScene::lookForRange(engine::Vec2 skier) {
     }
 }
 
-void TrackScene::showDebugState() {
+void TrackScene::showHud() {
     const Game& game = *Game::i();
+    if (timer_ && game.state == Game::Play && isRacing())
+        timer_->setTime(Game::wholeSeconds(game.getRaceTime()));
+    if (loop_) loop_->setCntLoops(game.cntLoops, game.cntLoopsTotal);
     if (game.state != shownState_) {
         shownState_ = game.state;
-        if (debugLabels_[kGameStateLabel])
-            debugLabels_[kGameStateLabel]->setString(Game::stateLabel(game.state));
+        if (txtGameState_) txtGameState_->setString(Game::stateLabel(game.state));
     }
     if (game.cntLoops != shownLoops_) {
         shownLoops_ = game.cntLoops;
-        if (debugLabels_[kGameLoopsLabel]) {
+        if (txtGameLoops_) {
             char text[32];
             std::snprintf(text, sizeof text, "Game loops: %d", game.cntLoops);
-            debugLabels_[kGameLoopsLabel]->setString(text);
+            txtGameLoops_->setString(text);
         }
     }
-    if (loop_) loop_->setCntLoops(game.cntLoops, game.cntLoopsTotal);
 }
 
 // --- contacts ----------------------------------------------------------------------------------
@@ -325,11 +333,7 @@ void TrackScene::BeginContact(b2Contact* contact) {
     if (skier && (a == skier || b == skier)) {
         if (auto* bonus = dynamic_cast<TrackBonus*>(nodeOfBody(a == skier ? b : a))) {
             bonus->run();
-            if (bonus->getType() == TrackBonus::kTypeCoins) {
-                Game& game = *Game::i();
-                game.coins += getCoinsCost();
-                if (game.onCoinsChanged) game.onCoinsChanged();
-            }
+            if (bonus->getType() == TrackBonus::kTypeCoins) session_->addCoins(session_->coinsCost());
         }
     }
     for (b2ContactListener* handler : contactHandlers_) handler->BeginContact(contact);
@@ -339,23 +343,8 @@ void TrackScene::EndContact(b2Contact* contact) {
     for (b2ContactListener* handler : contactHandlers_) handler->EndContact(contact);
 }
 
-int TrackScene::getCoinsCost() {
-    if (coinsCost_ == 0) coinsCost_ = competitionId_ == -1 ? 2 : 6;
-    return coinsCost_;
-}
-
 void TrackScene::onLap(TrackFinishLine::PassType type, bool flag) {
-    Game& game = *Game::i();
-    if (game.state != Game::Play || !flag) return;
-    // cntLoops is -1 before the first crossing, so that crossing always counts.
-    const bool stageDone =
-        static_cast<long>(game.shootResults.size()) >= static_cast<long>(game.cntLoops) + 1;
-    if (!stageDone) return;
-    if (type == TrackFinishLine::Pass) {
-        game.cntLoopsInc();
-    } else if (game.cntLoops + 1 >= game.cntLoopsTotal) {
-        trigFinish();
-    }
+    if (session_->lapDone(type, flag) == RaceSession::Lap::Finish) trigFinish();
 }
 
 // --- the race's transitions --------------------------------------------------------------------
@@ -425,10 +414,11 @@ void TrackScene::trigShoot() {
     joystick_->reset();
     // Every competitor of a competition meets the same wind at the same stage.
     std::optional<uint32_t> fairWind;
-    if (competitionId_ != -1) {
-        fairWind = ShootScene::fairWindSeed(competitionId_, static_cast<int>(Game::i()->shootResults.size()));
+    if (getCompetitionId() != -1) {
+        fairWind =
+            ShootScene::fairWindSeed(getCompetitionId(), static_cast<int>(Game::i()->shootResults.size()));
     }
-    ShootScene* stage = ShootScene::create(false, fairWind);
+    ShootScene* stage = ShootScene::create(false, session_, fairWind);
     if (!stage) {
         // The stage cannot be skipped: the race waits, paused, for the player to quit or restart.
         engine::logLine("[EE] The shooting stage can't be shown; the race is paused");
@@ -502,17 +492,8 @@ void TrackScene::trigFinish() {
     GhostManager::i()->stop();
     Sound::i()->stopFx(Sound::FxMove);
     if (butPause_) butPause_->setEnabled(false);
-    Game& game = *Game::i();
-    game.finish();
+    const int reward = session_->finish();
     map_->getActor()->isFrozen = true;
-
-    int reward = 0;
-    auto coins = track_.find("coins");
-    if (coins != track_.end() && !isTraining_) {
-        // Without "coins" in the record nothing is credited, not even the coins collected.
-        reward = coins->second.asInt() + game.coins;
-        User::i()->addCoins(reward);
-    }
     runAction(engine::Sequence::create(engine::DelayTime::create(kResultDelay),
                                        engine::CallFunc::create([this, reward] { resultStep(reward); })));
 }
@@ -533,22 +514,11 @@ void TrackScene::resultStep(int reward) {
         if (LoadingOvl* shown = overlay.get()) shown->hide();
         scene->showResult(error, place, rows, reward);
     };
-    if (isTraining_ || User::i()->isGuest()) {
+    if (!session_->uploads()) {
         reply(Error{}, 1, {});
         return;
     }
-    ResultsItem item;
-    if (competitionId_ == -1) {
-        auto id = track_.find("id_server");
-        const bool text = id != track_.end() && id->second.getType() == engine::Value::Type::String;
-        item.trackId = text ? id->second.asInt() : 1;
-    } else {
-        item.competitionId = competitionId_;
-    }
-    const Game& game = *Game::i();
-    item.duration = game.getDuration();
-    item.hits.assign(game.shootResults.begin(), game.shootResults.end());
-    item.golds = reward;
+    ResultsItem item = session_->resultsItem(reward);
     item.ghost = std::make_shared<const GhostPath>(GhostManager::i()->getRecording());
     RequestClient::i()->gameService().sendResults(item, reply);
 }
@@ -558,17 +528,8 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
         Navigator::i()->pop(Navigator::Animation::CrossFade);
         return;
     }
-    User& user = *User::i();
-    if (!isTraining_) {
-        user.addXp(place, 0, competitionId_ != -1);
-        map_->getActor()->isHalted = true;
-        if (place <= 4) {
-            user.setMoral(user.getMoral() + 0.25f);
-        } else if (place > 10) {
-            user.setMoral(0);
-        }
-    }
-    user.advanceEndurCount();
+    session_->rate(place);
+    if (!isTraining()) map_->getActor()->isHalted = true;
 
     ResultScene* overlay = ResultScene::create();
     if (!overlay) {
@@ -576,17 +537,18 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
         trigQuit();
         return;
     }
+    const User& user = *User::i();
     ResultPane* pane = overlay->getPane();
     pane->setCoins(reward, 0);
     pane->setDuration(Game::i()->getDuration());
     pane->setShoot(Game::i()->shootResults);
     pane->setUserName(user.getNameFull());
     pane->setPlace(place);
-    pane->setRBVisibility(!user.isGuest() && !isTraining_);
+    pane->setRBVisibility(!user.isGuest() && !isTraining());
     overlay->onAction = [this, rows](Overlay* sender, OverlayAction action) {
         if (action == OverlayAction::Rating) {
             // The overlay stays: coming back from the table finds the result shown.
-            if (!isTraining_) {
+            if (!isTraining()) {
                 Navigator::i()->push(RatingScene::create(false, rows), Navigator::Animation::CrossFade);
             }
             return;
@@ -606,7 +568,7 @@ void TrackScene::onJoystick(ShootJoystick* sender, engine::Vec2 position) {
     const float magnSq = sender && sender->ctrlMagnSq > 0
                              ? sender->ctrlMagnSq
                              : ShootJoystick::_kCtrlMagn * ShootJoystick::_kCtrlMagn;
-    const float push = std::min(1.0f, (position.x * position.x + position.y * position.y) / magnSq);
+    const float push = RaceSession::pushOf(position, magnSq);
     TrackActor* actor = map_->getActor();
     actor->direction = position;
     actor->pushAmount = push;
@@ -618,27 +580,20 @@ void TrackScene::onJoystick(ShootJoystick* sender, engine::Vec2 position) {
 }
 
 bool TrackScene::onForceCtrlCan(TrackForceCtrl*, int value) {
-    return value != 0 || endur_->value > kForceCanAbove;
+    return RaceSession::forceAllowed(value, endur_->value);
 }
 
 void TrackScene::onForceCtrlEvent(TrackForceCtrl*, TrackForceCtrl::Event event) {
     TrackActor* actor = map_->getActor();
-    User& user = *User::i();
     if (event == TrackForceCtrl::On) {
-        const int speed = user.getSpeed(false);
-        actor->forceExtRatio = (2.0f * speed + 5.0f) * 0.1f + 1.0f;
-        if (!isSpeedTrainingArmed_)
-            isSpeedTrainingArmed_ = static_cast<double>(endur_->value) >= kTrainingArmFrom;
+        actor->forceExtRatio = session_->forceOn(endur_->value);
         actor->setExtraForce(true);
         endur_->runDown();
         return;
     }
     actor->setExtraForce(false);
     endur_->runUp();
-    if (endur_->value < kTrainingCountBelow && isSpeedTrainingArmed_) {
-        user.advanceSpeedCount();
-        isSpeedTrainingArmed_ = false;
-    }
+    session_->forceOff(endur_->value);
 }
 
 void TrackScene::onEndur(TrackEndur*, TrackEndur::Event event) {

@@ -14,11 +14,17 @@
 // finish (Finish) -> the result overlay -> restart (a new countdown) or quit (the screen goes).
 // From Play the pause overlay leads to resume, restart or quit (Abort).
 //
-// The frame: the skier's own update runs first (it is scheduled when the skier enters, before
-// the scene schedules its own); then update() steps the world by a fixed 1/60 s with 10
-// velocity and 10 position iterations, copies bodies to nodes, looks for a range, scrolls the
-// map, feeds the wrong-way check and shows the clock. The world also steps during the
-// countdown and after the finish; the skier is then held by its flags.
+// The race's rules (coins, stages, laps, the reward, the end of the race, the training
+// counters, the upload's contents) live in its RaceSession; this scene connects the layout's
+// widgets, the world and the overlays to it.
+//
+// The frame, written out in update(): the controls (touches, and keys and pads as fingers)
+// have set the skier's push; then for every fixed 1/60 s step the elapsed time asks
+// (FixedStep.h): the skier's update, the world's step, the bodies copied to their nodes, the
+// range check, the ghost; then the map scrolls to the skier, the wrong-way check gets its
+// place, and the HUD shows the race clock (the race's own time in whole seconds, as the
+// overlays and the result show it), the laps and the debug lines. The world also steps during
+// the countdown and after the finish; the skier is then held by its flags.
 //
 // Log lines: ">>>>>>>> _chWrongWay->stop() ", ">>>>>>>> Game* game = Game::i(); ",
 // ">>>>>>>> game->abort(); " (quitting a paused race), ">>>>>>>> QUIT " (trigQuit).
@@ -44,6 +50,8 @@
 #include "engine/base/Value.h"
 #include "game/app/Overlay.h"
 #include "game/race/CourseRecord.h"
+#include "game/race/FixedStep.h"
+#include "game/race/RaceSession.h"
 #include "game/race/TrackEndur.h"
 #include "game/race/TrackFinishLine.h"
 #include "game/race/TrackForceCtrl.h"
@@ -97,6 +105,7 @@ public:
     void onEnter() override;
     /// Unschedules the update and empties the background handler.
     void onExit() override;
+    /// The frame (see the file comment).
     void update(float dt) override;
 
     // --- the race's transitions ------------------------------------------------------------
@@ -119,9 +128,6 @@ public:
     /// Empty switches the force control off.
     void onEndur(TrackEndur* sender, TrackEndur::Event event);
 
-    /// Coins per coin bonus: 2, or 6 in a competition race (decided on the first call).
-    int getCoinsCost();
-
     // --- contacts ---------------------------------------------------------------------------
     /// A coin bonus touched by the skier pays; every contact then goes to the handlers (the
     /// finish line).
@@ -129,8 +135,9 @@ public:
     void EndContact(b2Contact* contact) override;
 
     // --- what the driver and the tests read -------------------------------------------------
-    bool isTraining() const { return isTraining_; }
-    int getCompetitionId() const { return competitionId_; }
+    bool isTraining() const;
+    int getCompetitionId() const;
+    const RaceSession& getSession() const { return *session_; }
     const engine::ValueMap& getTrack() const { return track_; }
     /// The track's course, as read from its map record.
     const CourseRecord& getCourse() const { return course_; }
@@ -143,7 +150,6 @@ public:
     engine::ui::Button* getPauseButton() const { return butPause_; }
     const std::vector<engine::Vec2>& getShootPlaces() const { return course_.shootPlaces; }
     bool isResultShown() const { return isResultShown_; }
-    bool isSpeedTrainingArmed() const { return isSpeedTrainingArmed_; }
 
 private:
     /// Reads and checks the track's course; false (logged, the player told) when it is broken.
@@ -155,17 +161,19 @@ private:
     void onLap(TrackFinishLine::PassType type, bool flag);
     void onStart(TrackStart* sender, TrackStart::Event event);
     void onPause(Overlay* sender, OverlayAction action);
-    void stepWorld();
+    bool isRacing() const;  // on the course and not paused: the world steps
+    // One fixed step of the race (see the file comment); the skier's place after the copy.
+    engine::Vec2 stepRace();
     void lookForRange(engine::Vec2 skier);
-    void showDebugState();
+    void showHud();
     void resultStep(int reward);
     void showResult(const Error& error, int place, const std::vector<RatingsItem>& rows, int reward);
     void playAndPauseMove();
 
-    bool isTraining_ = false;
     engine::ValueMap track_;
     CourseRecord course_;
-    int competitionId_ = -1;
+    // The race's rules; shared with the shooting scene of each stage.
+    std::shared_ptr<RaceSession> session_;
     // The layout's widgets; the tree owns them.
     engine::ui::Button* butPause_ = nullptr;
     TrackCoins* coinsView_ = nullptr;
@@ -179,12 +187,11 @@ private:
     TrackMap* map_ = nullptr;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<TrackFinishLine> finishLine_;
-    engine::Label* debugLabels_[5] =
-        {};  // txtLinearVelocity, txtLinearSpeed, txtGameState, txtGameLoops, txtWrongWay
+    engine::Label* txtGameState_ = nullptr;  // hidden debug lines (the layout hides them)
+    engine::Label* txtGameLoops_ = nullptr;
     std::vector<b2ContactListener*> contactHandlers_;  // not owned
     bool isResultShown_ = false;
-    int coinsCost_ = 0;
-    bool isSpeedTrainingArmed_ = true;
+    FixedStep steps_;
     // What the debug labels show, so that they are set only when it changes.
     int shownState_ = -1;
     int shownLoops_ = -2;

@@ -65,14 +65,4 @@ void ShootBreath::stepOff() {
     direction_ = 0;
 }
 
-void ShootBreath::onEnter() {
-    engine::Node::onEnter();
-    scheduleUpdate();
-}
-
-void ShootBreath::onExit() {
-    unscheduleUpdate();
-    engine::Node::onExit();
-}
-
 }  // namespace game

@@ -7,8 +7,9 @@
 // onBreath(true) (the breath is available) and the gauge rests.
 //
 // A gauge without bulbs still keeps time: its hold and its recovery each end after duration.
-// Made by ShootBreathReader; configure() after loading. The per-frame update runs while the
-// gauge is on screen. Main thread only.
+// Made by ShootBreathReader; configure() after loading. Its time is the range's game time: the
+// shooting scene's update calls update() for every fixed step, after the sight's motion (the
+// gauge schedules nothing of its own). Main thread only.
 
 #include <functional>
 #include <vector>
@@ -42,9 +43,8 @@ public:
     /// Bulbs lit now.
     int litCount() const;
 
+    /// dt seconds of the hold or the recovery pass.
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
 
 private:
     void stepOn();

@@ -171,14 +171,4 @@ void ShootGun::update(float dt) {
     }
 }
 
-void ShootGun::onEnter() {
-    engine::Node::onEnter();
-    scheduleUpdate();
-}
-
-void ShootGun::onExit() {
-    unscheduleUpdate();
-    engine::Node::onExit();
-}
-
 }  // namespace game

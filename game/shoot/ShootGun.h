@@ -2,7 +2,8 @@
 // The sight on the shooting range ("nodeGun", inside "nodeCenter"): its screen position is the
 // point a shot hits, before the wind's correction. The sight is a small dynamic body in the
 // shooting scene's own Box2D world (no gravity), pulled every frame by a spring of constant 1
-// towards a point that jitters in a disc of swayRadius around the aim centre; there is no
+// towards a point that jitters in a disc of swayRadius around the aim centre (every fixed step
+// of the scene's world, game/race/FixedStep.h); there is no
 // damping, so it keeps swinging. The joystick moves the aim centre (and the body with it) within
 // 10 units of its home; a shot's recoil (setRebound) kicks the aim centre up and lets it sink
 // back; holding the breath (setStability) makes the sight heavier and steadier.
@@ -69,11 +70,11 @@ public:
     /// added to x (y is never corrected). Writes "SHOOT POINT -> %f, wind = %f".
     engine::Vec2 getShootPoint();
 
-    /// The per-frame motion (nothing while frozen): the pull force (collected by the body until
-    /// the scene steps the world), the recoil and the joystick's step.
+    /// One fixed step of the sight's motion, before the world's step (nothing while frozen):
+    /// the pull force (collected by the body until the scene steps the world), the recoil and
+    /// the joystick's step of dt. The shooting scene's update calls it; the gun schedules
+    /// nothing of its own.
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
 
     /// Set while the shooting scene is paused: the gun does not move at all.
     bool frozen = false;

@@ -16,7 +16,7 @@
 #include "game/race/BodyNodes.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
-#include "game/race/PhysicsScale.h"
+#include "game/race/RaceSession.h"
 #include "game/race/TrackTimer.h"
 #include "game/screens/results/RestrainPane.h"
 #include "game/screens/results/RestrainScene.h"
@@ -36,8 +36,6 @@ namespace game {
 
 namespace {
 
-constexpr int kVelocityIterations = 10;
-constexpr int kPositionIterations = 10;
 constexpr int kBullets = 5;
 
 template <class T>
@@ -47,8 +45,9 @@ T* childOf(engine::Node* parent, const char* name) {
 
 }  // namespace
 
-ShootScene* ShootScene::create(bool practice, std::optional<uint32_t> seed) {
-    return engine::createAutoreleased<ShootScene>(practice, seed);
+ShootScene* ShootScene::create(bool practice, std::shared_ptr<RaceSession> race,
+                               std::optional<uint32_t> seed) {
+    return engine::createAutoreleased<ShootScene>(practice, std::move(race), seed);
 }
 
 uint32_t ShootScene::fairWindSeed(int competitionId, int stage) {
@@ -62,10 +61,13 @@ uint32_t ShootScene::draw() {
     return fairRandom_ ? static_cast<uint32_t>((*fairRandom_)()) : engine::sys::random32();
 }
 
-bool ShootScene::init(bool practice, std::optional<uint32_t> seed) {
+bool ShootScene::init(bool practice, std::shared_ptr<RaceSession> race, std::optional<uint32_t> seed) {
     if (!SceneController::init()) return false;
     practice_ = practice;
     if (seed) fairRandom_.emplace(*seed);
+    // A stage pushed on its own (tests, the tools) keeps an ordinary race's rules.
+    if (!practice)
+        race_ = race ? std::move(race) : std::make_shared<RaceSession>(false, engine::ValueMap(), -1);
     TrackTimerReader::registerReader();
     ShootTargetsReader::registerReader();
     ShootBulletsReader::registerReader();
@@ -140,9 +142,10 @@ void ShootScene::bindPieces() {
 // --- screen life ------------------------------------------------------------------------------
 
 void ShootScene::onEnter() {
-    SceneController::onEnter();  // the sight's update is scheduled first: its pull acts in this frame's step
+    SceneController::onEnter();
     if (GameApp* app = GameApp::get()) app->backgroundHandler = [this] { onBackground(); };
     scheduleUpdate();
+    steps_.reset();
     if (practice_) Game::i()->reset();
     trigStart();
 }
@@ -168,15 +171,20 @@ void ShootScene::onBackground() {
 }
 
 void ShootScene::update(float dt) {
-    Game& game = *Game::i();
-    if (game.state == Game::Pause) return;
-    // The sight's world steps by the frame's time, as the sight's own motion does (exactly
-    // 1/60 s under the headless driver).
-    world_.Step(dt, kVelocityIterations, kPositionIterations);
-    copyBodiesToNodes(world_);
-    if (game.state == Game::Play) {
-        if (timer_) timer_->setTime(static_cast<long>(engine::sys::nowSeconds() - game.startSeconds));
+    const Game& game = *Game::i();
+    const bool paused = game.state == Game::Pause;
+    for (int n = steps_.advance(dt); n > 0; --n) {
+        // While Game is paused the sight (unless frozen) and the breath gauge go on without the
+        // world: the sight's draws of the random source, and the gauge's release kick after
+        // them, keep the winds and sways that follow what they have always been for a script.
+        gun_->update(FixedStep::kStep);
+        if (ShootBreath* breath = fireCtrl_->breath()) breath->update(FixedStep::kStep);
+        if (paused) continue;
+        stepWorld(world_);
+        copyBodiesToNodes(world_);
+        if (!practice_) GhostManager::i()->advance(FixedStep::kStep);
     }
+    if (game.state == Game::Play && timer_) timer_->setTime(Game::wholeSeconds(game.getRaceTime()));
 }
 
 // --- controls ---------------------------------------------------------------------------------
@@ -251,12 +259,11 @@ void ShootScene::trigFinish() {
     }
     if (marks_) marks_->showAims();
     const int hits = targets_->result.hitsCnt;
-    game.addShootResult(hits);
     if (practice_) {
+        game.addShootResult(hits);
         game.finish();
     } else {
-        game.coins += ShootTargets::coinsFor(hits);
-        if (game.onCoinsChanged) game.onCoinsChanged();
+        race_->stageFinished(hits, ShootTargets::coinsFor(hits));
         game.pause();
         GhostManager::i()->stop();
     }

@@ -10,8 +10,15 @@
 //   series Game is finished and the overlay offers close, restart (the next series in the same
 //   scene) and quit.
 // - race stage (false): pushed by the race scene without animation after it switched Game's
-//   part to Shoot; the race's clock runs on. After the series its coins are added to Game,
-//   Game is paused and the ghost stops; the overlay's resume goes back to the race.
+//   part to Shoot, with the race's RaceSession; the race's clock runs on, and so does its
+//   ghost (this scene's update advances it). After the series the session records its hits
+//   and coins, Game is paused and the ghost stops; the overlay's resume goes back to the race.
+//
+// The frame, written out in update(): the controls have moved the aim (touches, keys and pads
+// as fingers); then for every fixed 1/60 s step the elapsed time asks (game/race/FixedStep.h):
+// the sight's motion, the breath gauge, the world's step, the sight copied to its node, the
+// race's ghost; then the clock (the race's own time in whole seconds). While Game is paused the
+// world does not step (the sight's motion, unless frozen, and the gauge still run).
 //
 // The wind and the sight's sway are drawn from engine::sys::random32(), unless the scene is
 // given a seed (a competition's stage, fairWindSeed): then from a Mersenne twister of its own
@@ -34,11 +41,13 @@
 #include <box2d/b2_world.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 
 #include "engine/base/Geometry.h"
 #include "game/app/Overlay.h"
+#include "game/race/FixedStep.h"
 
 namespace engine::ui {
 class Button;
@@ -46,6 +55,7 @@ class Button;
 
 namespace game {
 
+class RaceSession;
 class ShootBullets;
 class ShootFireCtrl;
 class ShootFlag;
@@ -61,9 +71,12 @@ public:
     static constexpr long kMissPenalty = 12;  ///< seconds per missed shot
     static constexpr float kRecoil = 40;      ///< the gun's rebound after every shot
 
-    /// The scene (autoreleased), or nullptr (see above).
-    static ShootScene* create(bool practice, std::optional<uint32_t> seed = std::nullopt);
-    bool init(bool practice, std::optional<uint32_t> seed);
+    /// The scene (autoreleased), or nullptr (see above). A race stage (practice false) is
+    /// given the race's session (without one: an ordinary race's rules) and, in a
+    /// competition, the seed of its fair wind.
+    static ShootScene* create(bool practice, std::shared_ptr<RaceSession> race = nullptr,
+                              std::optional<uint32_t> seed = std::nullopt);
+    bool init(bool practice, std::shared_ptr<RaceSession> race, std::optional<uint32_t> seed);
     /// The seed of a competition's stage (0 for the first): the same for every competitor.
     static uint32_t fairWindSeed(int competitionId, int stage);
     ~ShootScene() override;
@@ -78,8 +91,7 @@ public:
     void onEnter() override;
     /// Unschedules the update and empties the background handler.
     void onExit() override;
-    /// Steps the world (not while Game is paused), copies the sight's body to its node and, in
-    /// Play, shows the clock.
+    /// The frame (see the file comment).
     void update(float dt) override;
 
     /// The joystick's knob offset v moves the aim centre at 2 v points per second.
@@ -127,6 +139,8 @@ private:
     uint32_t draw();
 
     bool practice_ = false;
+    std::shared_ptr<RaceSession> race_;  // a race stage's session; null in practice
+    FixedStep steps_;
     engine::ui::Button* pauseButton_ = nullptr;  // the layout's pieces; the tree owns them
     TrackTimer* timer_ = nullptr;
     b2World world_{b2Vec2(0, 0)};

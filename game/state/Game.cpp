@@ -87,12 +87,25 @@ int64_t Game::getDuration() const {
     return (state == Pause ? pauseTime : finishTime) - startTime;
 }
 
-void Game::cntLoopsInc() {
-    if (state == Play) ++cntLoops;
+int64_t Game::getRaceTime() const {
+    switch (state) {
+        case Wait:
+            return 0;
+        case Play:
+            return engine::sys::nowNanos() - startTime;
+        case Abort:
+            return pauseTime - startTime;
+        default:
+            return getDuration();
+    }
 }
 
-void Game::cntLoopsDec() {
-    if (state == Play) --cntLoops;
+long Game::wholeSeconds(int64_t nanos) {
+    return nanos > 0 ? static_cast<long>(nanos / kNanosPerSecond) : 0;
+}
+
+void Game::cntLoopsInc() {
+    if (state == Play) ++cntLoops;
 }
 
 void Game::addShootResult(int hits) {

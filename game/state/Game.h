@@ -51,9 +51,15 @@ public:
     /// Race time in nanoseconds: pauseTime - startTime while paused, else finishTime -
     /// startTime. Meaningful only in Pause and Finish.
     int64_t getDuration() const;
-    /// In Play only: one lap more / one lap less.
+    /// The race's time at this moment, in nanoseconds: now - startTime in Play, getDuration()
+    /// in Pause and Finish, pauseTime - startTime in Abort (quit from a pause), 0 before the
+    /// start (Wait). What the race clock shows, in whole seconds.
+    int64_t getRaceTime() const;
+    /// A race time in whole seconds, truncated (0 for a negative time): what the clock, the
+    /// range's overlay and the result show, so that they agree at every moment.
+    static long wholeSeconds(int64_t nanos);
+    /// In Play only: one lap more.
     void cntLoopsInc();
-    void cntLoopsDec();
     /// In Play only: appends the hits of a finished shooting stage.
     void addShootResult(int hits);
 
@@ -66,7 +72,7 @@ public:
     std::function<void()> onCoinsChanged;  ///< told when coins has grown; set by the race scene
     State state = Wait;
     Part part = Track;
-    int32_t startSeconds = 0;           ///< startTime / 10^9, truncated
+    int32_t startSeconds = 0;           ///< startTime / 10^9, truncated (the clock uses getRaceTime)
     int64_t startTime = 0;              ///< ns; later by pauses, earlier by penalties
     int64_t finishTime = 0;             ///< ns; the time point of finish()
     int64_t pauseTime = 0;              ///< ns; the time point of the last pause()

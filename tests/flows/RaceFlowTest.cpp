@@ -141,6 +141,40 @@ TEST_F(RaceFlowTest, TheSameScriptGivesTheSameRace) {
     EXPECT_TRUE(game::GhostManager::i()->getRecording() == path);
 }
 
+// The race steps by game time: at 30, 60 and 120 frames a second the autopilot skis the same
+// training race (its stages shot by the scripted player) in the same race time, within 3 %.
+// Each stage's wind is drawn from the same seed (calm), so that every rate shoots the same
+// series.
+TEST_F(RaceFlowTest, TheRaceTakesTheSameTimeAtThirtySixtyAndAHundredAndTwentyFramesASecond) {
+    std::vector<double> seconds;
+    std::vector<double> skiing;
+    for (const int fps : {30, 60, 120}) {
+        sim::Driver::Options options;
+        options.fps = fps;
+        start(options);
+        const long k = fps / 30;  // waits are given in frames: a second is `fps` of them
+        const auto wait = [](const char* path, long frames) {
+            return std::string("wait ") + path + " " + std::to_string(frames) + "\n";
+        };
+        std::string script = wait("nodeCenter/butTraining", 60 * k) + "tap nodeCenter/butTraining\n" +
+                             wait("butClose", 60 * k) + "tap butClose\n" + wait("nodeForceCtrl", 60 * k) +
+                             "autopilot on\n";
+        for (int stage = 0; stage < 3; ++stage)
+            script += "seed 10\n" + wait("nodeFireCtrl", 3600 * k) + "series\ntap butResume\n";
+        script += wait("nodePane/txtPlaceVal", 3600 * k);
+        ASSERT_TRUE(run(script)) << fps << " fps";
+        ASSERT_EQ(Game::i()->state, Game::Finish) << fps << " fps";
+        seconds.push_back(Game::i()->getDuration() / 1e9);
+        skiing.push_back(seconds.back() - static_cast<double>(Game::i()->penaltySeconds));
+    }
+    for (size_t i : {0u, 2u}) {
+        EXPECT_NEAR(seconds[i], seconds[1], seconds[1] * 0.03) << (i ? "120" : "30") << " fps against 60";
+        EXPECT_NEAR(skiing[i], skiing[1], skiing[1] * 0.03) << (i ? "120" : "30") << " fps against 60";
+    }
+    std::printf("race time at 30, 60, 120 fps: %.2f %.2f %.2f s (without penalties %.2f %.2f %.2f s)\n",
+                seconds[0], seconds[1], seconds[2], skiing[0], skiing[1], skiing[2]);
+}
+
 // Every course of the catalogue, raced by the autopilot from the start to the result: the
 // wrong-way check never says wrong.
 TEST_F(RaceFlowTest, TheAutopilotFinishesEveryShippedCourseTheRightWay) {

@@ -77,6 +77,7 @@ constexpr int kMaxFrames = 10'000'000;
 Driver::Driver() : Driver(Options{}) {}
 
 Driver::Driver(Options options) : options_(std::move(options)), play_(std::make_unique<PlayCommands>(*this)) {
+    options_.fps = std::clamp(options_.fps, kMinFps, kMaxFps);
     engine::setLogToStderr(false);
     if (options_.out && options_.echoLog) {
         echoSink_ = engine::addLogSink([this](const std::string& line) {
@@ -212,8 +213,9 @@ bool Driver::launch(std::unique_ptr<engine::Application> app) {
 
 void Driver::runFrames(int n) {
     for (int i = 0; i < n; ++i) {
-        // Whole nanoseconds that add up to exactly one second every 60 frames.
-        const int64_t step = (frames_ + 1) * kSecond / 60 - frames_ * kSecond / 60;
+        // Whole nanoseconds that add up to exactly one second every fps frames.
+        const int64_t fps = options_.fps;
+        const int64_t step = (frames_ + 1) * kSecond / fps - frames_ * kSecond / fps;
         ++frames_;
         play_->beforeFrame();
         awaitServerReplies();
@@ -221,7 +223,7 @@ void Driver::runFrames(int n) {
         clock_.advance(step);
         // A stopped application (in the background) draws nothing, but its time still passes.
         Director& director = Director::i();
-        if (director.isAnimating()) director.mainLoop(static_cast<float>(kFrameSeconds));
+        if (director.isAnimating()) director.mainLoop(1.0f / static_cast<float>(fps));
         if (frameMeter_) frameMeter_(static_cast<double>(threadCpuNanos() - cpuBefore) * 1e-9);
     }
 }

@@ -3,7 +3,8 @@
 // line. The frostvale-sim program reads a script file or standard input; the flow tests use
 // this class directly. Commands (docs/driver.md has the full list):
 //
-//   frames N            run N frames of 1/60 s; the wall clock advances by the same step
+//   frames N            run N frames of 1/fps s (60 by default); the wall clock advances by the
+//                       same step
 //   tap PATH            touch down and up (a frame after each) at the centre of the node
 //   down|move|up ID X Y a touch in design coordinates (delivered at the next frame)
 //   type TEXT           typing into the attached text field
@@ -85,7 +86,9 @@ struct ShownAlert {
 
 class Driver final : private game::NativeAlert::Presenter {
 public:
-    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    static constexpr int kDefaultFps = 60;
+    static constexpr int kMinFps = 10;
+    static constexpr int kMaxFps = 480;
 
     struct Options {
         std::string home;              ///< writable folder; empty = a fresh temporary folder
@@ -98,6 +101,7 @@ public:
         /// The game's servers for this run, "http://HOST:PORT" (game::RequestBase::setServerRoot);
         /// empty = the settings' base URLs. Another form fails the set-up.
         std::string server;
+        int fps = kDefaultFps;  ///< frames a second of the manual clock (kMinFps..kMaxFps)
     };
 
     explicit Driver(Options options);
@@ -149,6 +153,8 @@ public:
     /// with a Mersenne twister while it lives) from the seed: the same seed, the same draws.
     void seedRandom(uint32_t seed);
     int frames() const { return frames_; }
+    /// Frames a second the driver runs (Options::fps, clamped to kMinFps..kMaxFps).
+    int fps() const { return options_.fps; }
     /// Told, after every frame the driver runs, the CPU time of this thread that the frame took
     /// (the clock's step with the turns of the workers that follow it, and the director's
     /// frame), in seconds. For benchmarks; empty (the default) measures nothing.

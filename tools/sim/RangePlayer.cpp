@@ -112,10 +112,10 @@ std::optional<ShotReport> RangePlayer::shoot(int target, std::string* why) {
     for (int frame = 0; frame < kShotFrames; ++frame) {
         const Vec2 sight = sightOf(*range);
         const Vec2 error = centre - sight;
-        const float speed = (sight - last).length() * 60;
+        const float speed = (sight - last).length() * static_cast<float>(driver_.fps());
         last = sight;
         heldFrames = holding(*range) ? heldFrames + 1 : 0;
-        const bool settled = heldFrames > kSettle * 60;
+        const bool settled = heldFrames > kSettle * static_cast<float>(driver_.fps());
         const bool steady = error.length() <= kFireRadius && speed <= kFireSpeed;
         if (settled && (steady || (lastBulb(*range) && error.length() <= kLastChanceRadius))) {
             report.held = true;

@@ -1,6 +1,7 @@
 // frostvale-sim: the game headless, driven by a script of commands (docs/driver.md).
 //
-//   frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--draw-every-frame] [SCRIPT]
+//   frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--fps N] [--draw-every-frame]
+//                 [SCRIPT]
 //
 // Reads SCRIPT (or standard input when it is absent or "-"), one command a line, and stops at
 // the first command that fails, naming its line. Log lines and the output of dump, boxes and
@@ -23,12 +24,13 @@ namespace {
 void usage(FILE* to) {
     std::fprintf(
         to,
-        "usage: frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--draw-every-frame] "
-        "[SCRIPT]\n"
+        "usage: frostvale-sim [--home DIR] [--res DIR] [--size WxH] [--server URL] [--fps N] "
+        "[--draw-every-frame] [SCRIPT]\n"
         "  --home DIR          the game's writable folder (default: a fresh temporary folder)\n"
         "  --res DIR           the runtime folder (default: the build's res/)\n"
         "  --size WxH          the simulated screen in pixels (default 960x640; 64 to 8192 each)\n"
         "  --server URL        the game's servers for this run, http://HOST:PORT (default: the settings)\n"
+        "  --fps N             frames a second of the manual clock (default 60; 10 to 480)\n"
         "  --draw-every-frame  draw every frame, not only the pictures shot asks for (slow)\n"
         "  SCRIPT              commands, one a line (default: standard input); see docs/driver.md\n");
 }
@@ -42,6 +44,16 @@ bool parseSize(const std::string& text, engine::Size& size) {
     const long h = std::strtol(rest, &end, 10);
     if (end == rest || *end != '\0' || w < 64 || h < 64 || w > 8192 || h > 8192) return false;
     size = engine::Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+// A whole number of frames a second within the driver's range.
+bool parseFps(const std::string& text, int& fps) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || n < sim::Driver::kMinFps || n > sim::Driver::kMaxFps)
+        return false;
+    fps = static_cast<int>(n);
     return true;
 }
 
@@ -63,6 +75,12 @@ int main(int argc, char** argv) {
             options.server = argv[++i];
             if (!game::RequestBase::setServerRoot(options.server)) {
                 std::fprintf(stderr, "frostvale-sim: --server wants http://HOST:PORT or https://HOST:PORT\n");
+                return 2;
+            }
+        } else if (arg == "--fps" && i + 1 < argc) {
+            if (!parseFps(argv[++i], options.fps)) {
+                std::fprintf(stderr, "frostvale-sim: --fps wants a whole number from %d to %d\n",
+                             sim::Driver::kMinFps, sim::Driver::kMaxFps);
                 return 2;
             }
         } else if (arg == "--draw-every-frame") {

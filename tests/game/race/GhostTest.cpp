@@ -8,6 +8,7 @@
 
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
+#include "game/race/FixedStep.h"
 #include "game/race/GhostManager.h"
 #include "game/race/TrackActor.h"
 #include "tests/game/race/RaceFixture.h"
@@ -165,9 +166,15 @@ TEST_F(GhostTest, EmptyGhostResetsToTheOrigin) {
     EXPECT_EQ(ghost->getIndex(), 0);
 }
 
-class GhostManagerTest : public GhostTest {};
+class GhostManagerTest : public GhostTest {
+protected:
+    // Race time handed to the manager as the race's update does: one fixed step at a time.
+    static void steps(int n) {
+        for (int k = 0; k < n; ++k) GhostManager::i()->advance(FixedStep::kStep);
+    }
+};
 
-TEST_F(GhostManagerTest, RecordsSevenSamplesAndShowsSixtyPointsASecond) {
+TEST_F(GhostManagerTest, RecordsSevenSamplesAndShowsSixtyPointsASecondOfRaceTime) {
     Ghost* ghost = makeGhost(straightPath(100));
     TrackActor* actor = TrackActor::create();
     actor->setPosition(100, 200);
@@ -178,20 +185,21 @@ TEST_F(GhostManagerTest, RecordsSevenSamplesAndShowsSixtyPointsASecond) {
     ghost->reset();
     manager.run();
     EXPECT_TRUE(manager.isRunning());
-    run().runFrames(60);
+    steps(60);
     ASSERT_EQ(manager.getRecording().size(), 7u);
     EXPECT_EQ(manager.getRecording().points[0], GhostPoint(-1.5f, 100, 200, 0.5f));
     EXPECT_EQ(ghost->getIndex(), 60);
 
     manager.stop();
     EXPECT_FALSE(manager.isRunning());
-    run().runFrames(60);
+    steps(60);
     EXPECT_EQ(manager.getRecording().size(), 7u);
     EXPECT_EQ(ghost->getIndex(), 60);
 
-    // A run after a pause starts the times afresh and goes on with the same recording.
+    // A run after a pause starts the times afresh and goes on with the same recording; a
+    // frame that carries two steps' time (30 frames a second) gives both steps' ticks.
     manager.run();
-    run().runFrames(120);
+    for (int frame = 0; frame < 60; ++frame) manager.advance(2 * FixedStep::kStep);
     EXPECT_EQ(manager.getRecording().size(), 21u);
     EXPECT_EQ(ghost->getIndex(), 180);
 
@@ -206,26 +214,37 @@ TEST_F(GhostManagerTest, ANewRaceStartsAnEmptyRecording) {
     GhostManager& manager = *GhostManager::i();
     manager.prepare(nullptr, actor);
     manager.run();
-    run().runFrames(30);
+    steps(30);
     EXPECT_FALSE(manager.getRecording().empty());
     manager.prepare(nullptr, actor);
     EXPECT_TRUE(manager.getRecording().empty());
     manager.stop();
 }
 
-TEST_F(GhostManagerTest, TicksAfterTheSkierAndGhostLeftTheTreeAreHarmless) {
-    {
-        engine::RefPtr<Ghost> ghost(makeGhost(straightPath(3)));
-        engine::RefPtr<TrackActor> actor(TrackActor::create());
-        scene()->addChild(ghost.get());
-        scene()->addChild(actor.get());
-        GhostManager::i()->prepare(ghost.get(), actor.get());
-        GhostManager::i()->run();
-        scene()->removeAllChildren();
-    }
-    run().runFrames(60);  // the manager holds them; under ASan a freed node would be caught
-    EXPECT_EQ(GhostManager::i()->getRecording().size(), 7u);
-    GhostManager::i()->stop();
+// The manager holds no reference: the race scene's tree owns the skier and the ghost, and the
+// scene lets the manager forget them before they go.
+TEST_F(GhostManagerTest, TheSkierAndGhostAreTheScenesAndReleasedWithIt) {
+    engine::RefPtr<Ghost> ghost(makeGhost(straightPath(3)));
+    engine::RefPtr<TrackActor> actor(TrackActor::create());
+    const int ghostRefs = ghost->referenceCount();
+    const int actorRefs = actor->referenceCount();
+    GhostManager& manager = *GhostManager::i();
+    manager.prepare(ghost.get(), actor.get());
+    EXPECT_EQ(ghost->referenceCount(), ghostRefs);
+    EXPECT_EQ(actor->referenceCount(), actorRefs);
+    manager.run();
+    steps(60);
+    EXPECT_EQ(manager.getRecording().size(), 7u);
+
+    manager.release(TrackActor::create());  // another race's skier: nothing happens
+    EXPECT_EQ(manager.getActor(), actor.get());
+    manager.release(actor.get());
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_EQ(manager.getActor(), nullptr);
+    EXPECT_EQ(manager.getGhost(), nullptr);
+    manager.run();
+    steps(60);  // nothing to sample or move
+    EXPECT_EQ(manager.getRecording().size(), 7u);
 }
 
 }  // namespace

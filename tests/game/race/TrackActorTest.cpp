@@ -30,15 +30,22 @@ protected:
             actor = TrackActor::create();
         }
         actor->setPosition(320, 160);
-        actor->configure(world(), 600, -60, 200);
+        actor->configure(world(), 600, 200);
         return actor;
     }
 
-    // Frames as the race scene runs them: the skier's update, then the world step.
+    // Steps as the race scene runs them: the skier's update, then the world step.
     void frames(TrackActor* actor, int n) {
         for (int k = 0; k < n; ++k) {
             actor->update(1.0f / 60.0f);
             step();
+        }
+    }
+    // Whole frames of the game with a step each: the skier's timeline runs with the frames.
+    void liveFrames(TrackActor* actor, int n) {
+        for (int k = 0; k < n; ++k) {
+            frames(actor, 1);
+            run().runFrames(1);
         }
     }
 
@@ -197,19 +204,19 @@ TEST_F(TrackActorTest, HaltedDoesNothingAndFrozenOnlySlows) {
 TEST_F(TrackActorTest, StrideRepeatsWhilePushingAndStopShowsFrameZero) {
     TrackActor* actor = makeActor();
     ASSERT_NE(actor->getTimeline(), nullptr);
-    scene()->addChild(actor);  // entering schedules the update and runs the timeline
+    scene()->addChild(actor);  // entering runs the timeline
     actor->direction = {0, 1};
     actor->pushAmount = 0.5f;
-    run().runFrames(100);  // 20 frames at speed 0.5: two strides and a half
+    liveFrames(actor, 100);  // 20 frames at speed 0.5: two strides and a half
     EXPECT_TRUE(actor->getTimeline()->isPlaying());
-    EXPECT_EQ(actor->getAnimation(), TrackActor::Forward);  // the scheduled update ran
+    EXPECT_EQ(actor->getAnimation(), TrackActor::Forward);
 
     actor->pushAmount = 0;
-    run().runFrames(41);
+    liveFrames(actor, 41);
     EXPECT_FALSE(actor->getTimeline()->isPlaying());  // the running stride ended and rests
 
     actor->pushAmount = 0.5f;
-    run().runFrames(5);
+    liveFrames(actor, 5);
     actor->stop();
     EXPECT_EQ(actor->getBody()->GetLinearVelocity(), b2Vec2(0, 0));
     EXPECT_EQ(actor->getBody()->GetAngularVelocity(), 0.0f);

@@ -75,7 +75,7 @@ TEST_F(TrackBonusTest, TouchedTwiceCountsOnceThenPlaysAndGoes) {
 
     TrackActor* actor = TrackActor::create();
     actor->setPosition(640, 0);
-    actor->configure(world(), 600, -60, 200);
+    actor->configure(world(), 600, 200);
     // Through the sensor, back through it, and through once more.
     for (float vy : {8.0f, -8.0f, 8.0f}) {
         actor->getBody()->SetLinearVelocity(b2Vec2(0, vy));

@@ -93,7 +93,7 @@ protected:
     TrackActor* skier() {
         auto* actor = TrackActor::create();
         actor->setPosition(0, 0);
-        actor->configure(world(), 600, -60, 200);  // the profile's defaults
+        actor->configure(world(), 600, 200);  // the profile's defaults
         actor->pushAmount = 1;
         return actor;
     }

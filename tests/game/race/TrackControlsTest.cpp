@@ -155,7 +155,7 @@ TEST_F(TrackControlsTest, APressFromAFullBarToEmptyCountsOneSpeedTraining) {
     touchForce(Vec2(0, 0));
     run_.runFor(1.0 / endur_->rateDown + 0.1);
     EXPECT_EQ(user.getSpeedCount(), before + 1);
-    EXPECT_FALSE(race_->isSpeedTrainingArmed());
+    EXPECT_FALSE(race_->getSession().isSpeedTrainingArmed());
     // A press from below 90 % does not arm it again; ending empty counts nothing.
     endur_->setValue(0.85f);
     endur_->isRunning = false;
@@ -166,16 +166,16 @@ TEST_F(TrackControlsTest, APressFromAFullBarToEmptyCountsOneSpeedTraining) {
     endur_->setValue(0.9f);
     endur_->isRunning = false;
     touchForce(Vec2(0, 0));
-    EXPECT_FALSE(race_->isSpeedTrainingArmed());
+    EXPECT_FALSE(race_->getSession().isSpeedTrainingArmed());
     liftForce();
     endur_->setValue(0.95f);
     endur_->isRunning = false;
     touchForce(Vec2(0, 0));
-    EXPECT_TRUE(race_->isSpeedTrainingArmed());
+    EXPECT_TRUE(race_->getSession().isSpeedTrainingArmed());
     // Let go above 10 %: armed still, nothing counted.
     liftForce();
     EXPECT_EQ(user.getSpeedCount(), before + 1);
-    EXPECT_TRUE(race_->isSpeedTrainingArmed());
+    EXPECT_TRUE(race_->getSession().isSpeedTrainingArmed());
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(TrackSceneTest, ACoinBonusPaysOnceAndTheCounterFollowsCoinsAfterARestart)
 
 TEST_F(TrackSceneTest, ACompetitionRacePaysSixCoinsABonus) {
     ASSERT_NE(openRace(false, 42), nullptr);
-    EXPECT_EQ(race_->getCoinsCost(), 6);
+    EXPECT_EQ(race_->getSession().coinsCost(), 6);
     waitForGo();
     skier()->setPos(Vec2(1200, 400), 0);
     run_.runFrames(1);

@@ -56,7 +56,7 @@ protected:
         auto* breath = dynamic_cast<ShootBreath*>(show("breath" + std::to_string(bulbs) + ".csb", layout));
         if (!breath) return nullptr;
         breath->configure();
-        breath->onBreath = [this](ShootBreath*, bool ready) { reports.push_back({run().frames(), ready}); };
+        breath->onBreath = [this](ShootBreath*, bool ready) { reports.push_back({frame, ready}); };
         return breath;
     }
 
@@ -65,6 +65,14 @@ protected:
         bool ready;
     };
     std::vector<Report> reports;
+    // The range's steps of 1/60 s, as the shooting scene gives them to the gauge.
+    void pass(ShootBreath* breath, int steps) {
+        for (int n = 0; n < steps; ++n) {
+            ++frame;
+            breath->update(1.0f / 60.0f);
+        }
+    }
+    int frame = 0;
 };
 
 TEST_F(ShootBreathTest, ConfigureHidesTheBulbsAndNegativeDurationIsTheMinimum) {
@@ -82,16 +90,16 @@ TEST_F(ShootBreathTest, TenBulbsOverTwoSecondsLightOneEveryFifthOfASecondThenRec
     ShootBreath* breath = gauge(10);
     ASSERT_NE(breath, nullptr);
     breath->setDuration(2);
-    const int start = run().frames();
+    const int start = frame;
     breath->switchToOn(true);
-    run().runFrames(12);  // 0.2 s: not yet past a step
+    pass(breath, 12);  // 0.2 s: not yet past a step
     EXPECT_EQ(breath->litCount(), 0);
-    run().runFrames(1);
+    pass(breath, 1);
     EXPECT_EQ(breath->litCount(), 1);
-    run().runFrames(52);  // 1.08 s
+    pass(breath, 52);  // 1.08 s
     EXPECT_EQ(breath->litCount(), 5);
 
-    run().runFrames(400);
+    pass(breath, 400);
     ASSERT_EQ(reports.size(), 2u);
     // Each step waits for a frame past 0.2 s (13 frames): ten to fill, ten to empty.
     EXPECT_FALSE(reports[0].ready);
@@ -108,9 +116,9 @@ TEST_F(ShootBreathTest, OneBulbOrNoneHoldsForAboutTheWholeDuration) {
         ShootBreath* breath = gauge(bulbs);
         ASSERT_NE(breath, nullptr);
         breath->setDuration(1);
-        const int start = run().frames();
+        const int start = frame;
         breath->switchToOn(true);
-        run().runFrames(200);
+        pass(breath, 200);
         ASSERT_EQ(reports.size(), 2u) << bulbs << " bulbs";
         EXPECT_EQ(reports[0].frame - start, 61) << bulbs << " bulbs";
         EXPECT_EQ(reports[1].frame - reports[0].frame, 61) << bulbs << " bulbs";
@@ -123,15 +131,15 @@ TEST_F(ShootBreathTest, SwitchingOffMidwayPutsOutFromTheNextBulb) {
     ASSERT_NE(breath, nullptr);
     breath->setDuration(1.1f);  // a step every 0.275 s: at the 17th frame
     breath->switchToOn(true);
-    run().runFrames(34);
+    pass(breath, 34);
     EXPECT_EQ(breath->litCount(), 2);
     breath->switchToOn(false);
-    run().runFrames(17);
+    pass(breath, 17);
     EXPECT_EQ(breath->litCount(), 2);  // the first step puts out the bulb that was next to light
-    run().runFrames(17);
+    pass(breath, 17);
     EXPECT_EQ(breath->litCount(), 1);
     EXPECT_TRUE(reports.empty());
-    run().runFrames(17);
+    pass(breath, 17);
     EXPECT_EQ(breath->litCount(), 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].ready);

@@ -46,6 +46,11 @@ protected:
         };
     }
 
+    // The range's steps of 1/60 s, as the shooting scene gives them to the gauge.
+    void pass(int steps) {
+        for (int n = 0; n < steps; ++n) ctrl->breath()->update(1.0f / 60.0f);
+    }
+
     ShootFireCtrl* ctrl = nullptr;
     std::vector<ShootFireCtrl::Action> actions;
 };
@@ -65,10 +70,10 @@ TEST_F(ShootFireCtrlTest, LiftingDoesNotEndAHoldAndTheButtonWaitsForTheGaugeToEm
     tap(kBreath);  // locked: nothing
     EXPECT_EQ(actions.size(), 1u);
 
-    run().runFrames(62);  // the gauge is full: the hold ends
+    pass(62);  // the gauge is full: the hold ends
     EXPECT_EQ(actions, (Actions{ShootFireCtrl::BreathOn, ShootFireCtrl::BreathOff}));
     EXPECT_TRUE(ctrl->isBreathLocked());
-    run().runFrames(62);  // and empty again
+    pass(62);  // and empty again
     EXPECT_FALSE(ctrl->isBreathLocked());
     tap(kBreath);
     EXPECT_EQ(actions.back(), ShootFireCtrl::BreathOn);

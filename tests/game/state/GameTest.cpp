@@ -88,8 +88,6 @@ TEST_F(GameTest, LapsAndShootResultsCountOnlyInPlay) {
 
     game().start(Game::Track);
     game().cntLoopsInc();
-    game().cntLoopsInc();
-    game().cntLoopsDec();
     game().addShootResult(4);
     game().addShootResult(2);
     game().pause();
@@ -215,6 +213,41 @@ TEST_F(GameTest, StateLabels) {
     EXPECT_STREQ(Game::stateLabel(Game::Finish), "Game state: Finish");
     EXPECT_STREQ(Game::stateLabel(Game::Abort), "Game state: Abort");
     EXPECT_STREQ(Game::stateLabel(9), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The race clock shows the race's own time, truncated: a start 0.9 s after a whole second of
+// the wall clock must not make it a second ahead of the time the result shows.
+TEST_F(GameTest, TheRaceTimeInWholeSecondsAgreesWithTheResultAtTheSecondBoundaries) {
+    const struct {
+        int64_t elapsed;  // ns since the start
+        long shown;
+    } cases[] = {{0, 0},
+                 {99'999'999, 0},
+                 {100'000'000, 0},  // the wall clock's second turns here
+                 {kSecond - 1, 0},
+                 {kSecond, 1},
+                 {60 * kSecond - 1, 59},
+                 {60 * kSecond, 60},
+                 {215 * kSecond + kSecond / 2, 215}};
+    for (const auto& c : cases) {
+        clock_.set(1'000 * kSecond + 900'000'000);
+        game().reset();
+        game().start(Game::Track);
+        clock_.advance(c.elapsed);
+        EXPECT_EQ(Game::wholeSeconds(game().getRaceTime()), c.shown) << c.elapsed;
+        game().pause();  // what the range's overlay shows
+        EXPECT_EQ(Game::wholeSeconds(game().getDuration()), c.shown) << c.elapsed;
+        game().resume();
+        game().finish();  // what the result shows
+        EXPECT_EQ(Game::wholeSeconds(game().getDuration()), c.shown) << c.elapsed;
+        EXPECT_EQ(Game::wholeSeconds(game().getRaceTime()), c.shown) << c.elapsed;
+    }
+    game().reset();
+    EXPECT_EQ(game().getRaceTime(), 0) << "no race time before the start";
 }
 
 }  // namespace
