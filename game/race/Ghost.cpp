@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/layout/ActionTimeline.h"
 #include "engine/layout/LayoutLoader.h"
+#include "game/race/PhysicsScale.h"
 
 namespace game {
 
@@ -14,8 +15,7 @@ namespace {
 constexpr char kLayout[] = "csd/Track/Ghost.csb";
 constexpr char kStride[] = "animForw";
 constexpr float kTimelineSpeed = 0.5f;
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kTwoPi = 2 * kPi;
+constexpr float kTwoPi = 2 * kPiF;
 constexpr float kStep = 1.0f / Ghost::kPointsPerSample;
 
 // The opacity for the point at index of count, or -1 to leave it as it is.
@@ -62,8 +62,8 @@ void Ghost::generateSkippedPoints(const GhostPath& path) {
             float a = p.angle >= 0 ? p.angle - kTwoPi : p.angle;
             const float b = q.angle >= 0 ? q.angle - kTwoPi : q.angle;
             float h = b - a;
-            if (std::fabs(h) > kPi) {
-                a += h > kPi ? kTwoPi : -kTwoPi;  // turn the shorter way
+            if (std::fabs(h) > kPiF) {
+                a += h > kPiF ? kTwoPi : -kTwoPi;  // turn the shorter way
                 h = b - a;
             }
             for (int j = 0; j < kPointsPerSample; ++j) {
@@ -78,7 +78,7 @@ void Ghost::generateSkippedPoints(const GhostPath& path) {
 }
 
 void Ghost::setPos(engine::Vec2 position, float angle) {
-    setRotation(-angle / (kPi / 180.0f));
+    setRotation(-angle / (kPiF / 180.0f));
     setPosition(position);
 }
 

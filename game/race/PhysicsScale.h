@@ -1,12 +1,16 @@
 #pragma once
 // The race's physics scale: 32 layout units (screen points) per Box2D metre, on the course and
-// on the range. Plain functions, any thread.
+// on the range, and the angle constant of both. Plain functions, any thread.
 
 #include <box2d/b2_math.h>
 
 #include "engine/base/Geometry.h"
 
 namespace game {
+
+/// π, for the angles of bodies and nodes (radians): the one definition, in double and float.
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kPiF = static_cast<float>(kPi);
 
 /// Layout units per metre.
 constexpr float kPtmRatio = 32.0f;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr char kStride[] = "animForw";
 constexpr float kTimelineSpeed = 0.5f;
-constexpr double kHalfPi = 1.57079632679489661923;
 
 // The angle from the +x axis to v in [0, pi], negated when v.y < 0; 0 for the zero vector.
 double angleFromXAxis(engine::Vec2 v) {
@@ -63,17 +62,10 @@ void TrackActor::configure(b2World* world, float speedForwMax, float forceMax) {
 
 void TrackActor::createBody() {
     if (!world_) return;
+    // Box2D's defaults give the rest: angle 0, no damping, may sleep, awake, free to turn.
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = toMetres(getPosition());
-    def.angle = 0;
-    def.linearDamping = 0;
-    def.angularDamping = 0;
-    def.allowSleep = true;
-    def.awake = true;
-    def.fixedRotation = false;
-    def.bullet = false;
-    def.gravityScale = 1;
     linkBodyToNode(def, this);
     body_ = world_->CreateBody(&def);
 
@@ -83,7 +75,6 @@ void TrackActor::createBody() {
     b2FixtureDef boxDef;
     boxDef.shape = &box;
     boxDef.friction = 0.01f;
-    boxDef.restitution = 0;
     boxDef.density = 1.0f;
     body_->CreateFixture(&boxDef);
 
@@ -91,9 +82,7 @@ void TrackActor::createBody() {
     bumper.m_radius = kBumperRadius;
     b2FixtureDef bumperDef;
     bumperDef.shape = &bumper;
-    bumperDef.friction = 0;
-    bumperDef.restitution = 0;
-    bumperDef.density = 0;
+    bumperDef.friction = 0;  // and massless, Box2D's default density
     body_->CreateFixture(&bumperDef);
 }
 
@@ -164,7 +153,7 @@ void TrackActor::update(float /*dt*/) {
         float share = 1;
         const engine::Vec2 way = alongBorders(direction, &share);
         target = pushAmount * speedForwMax_ * share;
-        angle = static_cast<float>(angleFromXAxis(way) - kHalfPi);
+        angle = static_cast<float>(angleFromXAxis(way) - (kPi / 2));
         // Only a new angle moves the body: setting its transform makes Box2D refit its shapes
         // in the broad phase (again in the step), which was a fifth of a race frame.
         if (body_->GetAngle() != angle) body_->SetTransform(body_->GetPosition(), angle);

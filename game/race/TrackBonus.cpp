@@ -52,10 +52,7 @@ void TrackBonus::configure(b2World* world, int type, float radius, float value) 
     circle.m_radius = radius * kMetresPerUnit;
     b2FixtureDef fixture;
     fixture.shape = &circle;
-    fixture.isSensor = true;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0;
-    fixture.density = 0;
+    fixture.isSensor = true;  // Box2D's defaults: friction 0.2, no bounce, no mass
     body_->CreateFixture(&fixture);
 }
 

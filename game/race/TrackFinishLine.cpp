@@ -16,10 +16,7 @@ TrackFinishLine::TrackFinishLine(b2World& world, const engine::Rect& rect) : wor
     box.SetAsBox(rect.size.width * 0.5f * kMetresPerUnit, rect.size.height * 0.5f * kMetresPerUnit);
     b2FixtureDef fixture;
     fixture.shape = &box;
-    fixture.isSensor = true;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0;
-    fixture.density = 0;
+    fixture.isSensor = true;  // Box2D's defaults: friction 0.2, no bounce, no mass
     body_->CreateFixture(&fixture);
 }
 

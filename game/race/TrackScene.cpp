@@ -27,6 +27,7 @@
 #include "game/race/Ghost.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
+#include "game/race/PhysicsScale.h"
 #include "game/race/RaceSession.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackBonus.h"
@@ -50,7 +51,6 @@ namespace game {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMovePushAbove = 0.2f;  // push above which the skiing sound plays
 
 constexpr char kBrokenCourseText[] =
@@ -299,7 +299,7 @@ void TrackScene::lookForRange(engine::Vec2 skier) {
         if (d.x * d.x + d.y * d.y > _kDistActorShooting * _kDistActorShooting) continue;
         TrackActor* actor = map_->getActor();
         actor->stop();
-        actor->setPos(place, 3 * kPi / 4);
+        actor->setPos(place, 3 * kPiF / 4);
         trigShoot();
         return;
     }
@@ -408,7 +408,7 @@ void TrackScene::onStart(TrackStart* sender, TrackStart::Event event) {
 
 void TrackScene::trigShoot() {
     wrongWay_->stop();
-    map_->getActor()->heading = -kPi / 2;
+    map_->getActor()->heading = -kPiF / 2;
     Sound::i()->stopFx(Sound::FxMove);
     Game::i()->pswitch(Game::Shoot);
     joystick_->reset();

@@ -15,8 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 b2Vec2 toB2(engine::Vec2 v) {
     return b2Vec2(v.x, v.y);
 }
@@ -58,35 +56,19 @@ void ShootGun::configure(b2World* world) {
 }
 
 void ShootGun::createBody() {
+    // Box2D's defaults give the rest: at rest, no damping, may sleep, awake, free to turn.
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = toB2(aimCenter_);
-    def.angle = 0;
-    def.linearVelocity.SetZero();
-    def.angularVelocity = 0;
-    def.linearDamping = 0;
-    def.angularDamping = 0;
-    def.gravityScale = 1;
-    def.allowSleep = true;
-    def.awake = true;
-    def.enabled = true;
-    def.fixedRotation = false;
-    def.bullet = false;
     linkBodyToNode(def, this);
     body_ = world_->CreateBody(&def);
 
     b2CircleShape circle;
     circle.m_radius = kBodyRadius;
-    circle.m_p.SetZero();
-    b2FixtureDef fixture;
+    b2FixtureDef fixture;  // no bounce, not a sensor, the default collision filter
     fixture.shape = &circle;
     fixture.density = 0.5f;
     fixture.friction = 0.01f;
-    fixture.restitution = 0;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = 0;
     body_->CreateFixture(&fixture);
     setMass(body_, kLightMass);
 }
@@ -100,7 +82,7 @@ void ShootGun::kick() {
     const double u1 = uniform();
     const double u2 = uniform();
     const double magnitude = 2.0 * swayRadius_ * u1;
-    const double angle = kTwoPi * u2;
+    const double angle = (2 * kPi) * u2;
     const b2Vec2 impulse(static_cast<float>(magnitude * std::cos(angle)),
                          static_cast<float>(magnitude * std::sin(angle)));
     body_->ApplyLinearImpulse(impulse, body_->GetWorldCenter(), true);
@@ -152,7 +134,7 @@ engine::Vec2 ShootGun::getShootPoint() {
 void ShootGun::update(float dt) {
     if (frozen || !body_) return;
     const double u1 = uniform();
-    const double angle = kTwoPi * uniform();
+    const double angle = (2 * kPi) * uniform();
     const engine::Vec2 pull(aimCenter_.x + static_cast<float>(u1 * swayRadius_ * std::cos(angle)),
                             aimCenter_.y + static_cast<float>(u1 * swayRadius_ * std::sin(angle)));
     const engine::Vec2 position = fromB2(body_->GetPosition());

@@ -34,6 +34,7 @@
 #include "engine/ui/Keyboard.h"
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
+#include "game/app/ResetForTests.h"
 #include "game/input/Controls.h"
 #include "game/race/GhostManager.h"
 #include "game/screens/main/ScreenWarmup.h"
@@ -152,26 +153,9 @@ Driver::~Driver() {
 }
 
 void Driver::resetGame() {
-    // The screen stack lets its screens go while the director that shows them still exists,
-    // so they leave through the dispatcher their widgets registered with.
-    game::Controls::resetForTests();  // lets its fingers go and its focused button
-    game::Navigator::resetForTests();
-    game::GhostManager::resetForTests();  // lets the last race's skier and ghost go
+    game::releaseScreensForTests();  // while the director that shows them still exists
     Director::resetForTests();
-    game::Game::resetForTests();
-    game::User::resetForTests();
-    game::OwnRuns::resetForTests();     // the own runs are read again from the next home
-    game::resetScreenWarmupForTests();  // the next game's menu warms its screens up again
-    game::Settings::resetForTests();
-    game::Music::resetForTests();  // its loops live on the sound library's device
-    game::Sound::resetForTests();
-    game::Database::resetForTests();
-    game::NativeAlert::resetForTests();
-    game::SaveFailures::resetForTests();  // each run tells its own first failed save
-    engine::HttpClient::resetForTests();
-    game::RequestClient::resetForTests();
-    game::ProfileSync::install(nullptr);  // the next launch installs the server's pushes again
-    engine::ui::Keyboard::i().hide();
+    game::resetGameStateForTests();
 }
 
 void Driver::seedRandom(uint32_t seed) {

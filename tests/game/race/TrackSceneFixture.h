@@ -33,6 +33,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodePath.h"
 #include "game/app/Navigator.h"
+#include "game/app/ResetForTests.h"
 #include "game/app/SceneController.h"
 #include "game/race/GhostManager.h"
 #include "game/race/TrackActor.h"
@@ -98,15 +99,7 @@ protected:
     }
 
     static void resetGame() {
-        engine::HttpClient::resetForTests();  // drops the replies still due
-        game::RequestClient::resetForTests();
-        game::Navigator::resetForTests();
-        game::GhostManager::resetForTests();
-        game::Game::resetForTests();
-        game::User::resetForTests();
-        game::Settings::resetForTests();
-        game::Sound::resetForTests();
-        game::Database::i()->resetForTests();
+        game::resetGameForTests();
         engine::TextureCache::resetForTests();
         engine::SpriteFrameCache::resetForTests();
         engine::LayoutLoader::i().purgeCache();

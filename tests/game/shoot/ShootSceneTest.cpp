@@ -17,6 +17,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/app/ResetForTests.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
 #include "game/race/PhysicsScale.h"
@@ -69,15 +70,7 @@ protected:
         engine::LayoutLoader::i().purgeCache();
         assets_.reset();
     }
-    static void resetGame() {
-        Navigator::resetForTests();
-        GhostManager::resetForTests();
-        Game::resetForTests();
-        User::resetForTests();
-        Settings::resetForTests();
-        Sound::resetForTests();
-        Database::i()->resetForTests();
-    }
+    static void resetGame() { resetGameForTests(); }
     static void setRandom(uint32_t value) {
         engine::sys::setRandom([value] { return value; });
     }
