@@ -121,9 +121,7 @@ TEST_F(RaceFlowTest, QuittingFromThePauseOverlayAbortsAndReturnsToTheMenu) {
                                                "tap nodePane/butQuit\nframes 30\n"));
     EXPECT_EQ(Game::i()->state, Game::Abort);
     EXPECT_NE(dynamic_cast<game::MainScene*>(game::Navigator::i()->top()), nullptr);
-    EXPECT_EQ(game::Navigator::i()->size(), 1u);
-    EXPECT_TRUE(driver_->log().contains(">>>>>>>> game->abort(); "));
-    EXPECT_TRUE(driver_->log().contains(">>>>>>>> QUIT "));
+    EXPECT_EQ(game::Navigator::i()->size(), 1u);  // the quit's log lines: TrackSceneTest
 }
 
 TEST_F(RaceFlowTest, TheSameScriptGivesTheSameRace) {

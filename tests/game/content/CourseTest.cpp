@@ -25,6 +25,7 @@
 #include "engine/base/Plist.h"
 #include "engine/render/TextureCache.h"
 #include "game/race/CourseRecord.h"
+#include "game/race/TrackActor.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -345,14 +346,14 @@ public:
         def.position.Set(at.x / 32, at.y / 32);
         body_ = world.CreateBody(&def);
         b2PolygonShape box;
-        box.SetAsBox(0.234375f, 0.46875f);
+        box.SetAsBox(game::TrackActor::kBoxHalfWidth, game::TrackActor::kBoxHalfHeight);
         b2FixtureDef boxFixture;
         boxFixture.shape = &box;
         boxFixture.friction = 0.01f;
         boxFixture.density = 1;
         body_->CreateFixture(&boxFixture);
         b2CircleShape circle;
-        circle.m_radius = 1.25f;
+        circle.m_radius = game::TrackActor::kBumperRadius;
         b2FixtureDef circleFixture;
         circleFixture.shape = &circle;
         circleFixture.friction = 0;
@@ -370,16 +371,19 @@ public:
         const float force = 200.0f / 32, target = 600.0f / 32;
         b2Vec2 lateral = body_->GetWorldVector(b2Vec2(1, 0));
         b2Vec2 impulse = body_->GetMass() * -b2Dot(lateral, body_->GetLinearVelocity()) * lateral;
-        if (impulse.Length() > 0.06f) impulse *= 0.06f / impulse.Length();
+        const float most = game::TrackActor::kMaxLateralImpulse;
+        if (impulse.Length() > most) impulse *= most / impulse.Length();
         body_->ApplyLinearImpulse(impulse, body_->GetWorldCenter(), true);
-        body_->ApplyAngularImpulse(0.1f * body_->GetInertia() * -body_->GetAngularVelocity(), true);
+        body_->ApplyAngularImpulse(
+            game::TrackActor::kSpinDamping * body_->GetInertia() * -body_->GetAngularVelocity(), true);
         b2Vec2 forward = body_->GetWorldVector(b2Vec2(0, 1));
-        body_->ApplyForce(-0.5f * b2Dot(body_->GetLinearVelocity(), forward) * forward,
+        body_->ApplyForce(-game::TrackActor::kDrag * b2Dot(body_->GetLinearVelocity(), forward) * forward,
                           body_->GetWorldCenter(), true);
         double angle =
             std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) - M_PI / 2;
         body_->SetTransform(body_->GetPosition(), static_cast<float>(angle));
-        if (body_->GetLinearVelocity().Length() < 0.182f) body_->SetLinearVelocity(b2Vec2_zero);
+        if (body_->GetLinearVelocity().Length() < game::TrackActor::kStopSpeed)
+            body_->SetLinearVelocity(b2Vec2_zero);
         forward = body_->GetWorldVector(b2Vec2(0, 1));
         float speed = b2Dot(body_->GetLinearVelocity(), forward);
         if (target != speed)

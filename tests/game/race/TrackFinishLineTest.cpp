@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/race/TrackActor.h"
+
 using namespace game;
 
 namespace {
@@ -40,14 +42,14 @@ protected:
         def.position.Set(10, 0);
         skier_ = world_->CreateBody(&def);
         b2PolygonShape box;
-        box.SetAsBox(0.234375f, 0.46875f);
+        box.SetAsBox(TrackActor::kBoxHalfWidth, TrackActor::kBoxHalfHeight);
         b2FixtureDef boxFixture;
         boxFixture.shape = &box;
         boxFixture.density = 1;
         boxFixture.friction = 0.01f;
         skier_->CreateFixture(&boxFixture);
         b2CircleShape circle;
-        circle.m_radius = 1.25f;
+        circle.m_radius = TrackActor::kBumperRadius;
         b2FixtureDef circleFixture;
         circleFixture.shape = &circle;
         circleFixture.density = 0;

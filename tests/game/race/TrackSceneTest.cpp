@@ -66,8 +66,10 @@ protected:
     /// third stage). Returns at the finish, before the result step.
     void finishRace(std::vector<int32_t> hits = {5, 4, 3}) {
         Game& game = *Game::i();
-        game.cntLoops = 2;
-        game.shootResults = hits;
+        for (int32_t stage : hits) {  // each lap counted and its stage shot
+            game.cntLoopsInc();
+            race_->getSession().stageFinished(stage, 0);
+        }
         skier()->setPos(Vec2(400, 800), 0);
         run_.runFrames(1);
         for (int i = 0; i < 120 && game.state == Game::Play; ++i) {
@@ -327,7 +329,7 @@ TEST_F(TrackSceneTest, AGuestsOrdinaryRaceCreditsTheRewardAndShowsPlaceOneWithou
     User::i()->setCoins(50);
     ASSERT_NE(openRace(), nullptr);
     waitForGo();
-    Game::i()->coins = 4;  // collected on the way
+    race_->getSession().addCoins(4);  // collected on the way
     finishRace();
     EXPECT_EQ(User::i()->getCoins(), 50 + 12 + 4);
     run_.runFor(1.6 + ResultPane::kAnimDuration + 0.2);

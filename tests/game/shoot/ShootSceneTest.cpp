@@ -21,6 +21,7 @@
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
 #include "game/race/PhysicsScale.h"
+#include "game/race/RaceSession.h"
 #include "game/screens/results/RestrainScene.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootBullets.h"
@@ -246,7 +247,7 @@ TEST_F(ShootSceneTest, ARaceStageAddsItsCoinsAndPausesTheRaceUntilResume) {
     for (const Case& c : {Case{5, 30, 0}, Case{4, 8, 12}}) {
         ASSERT_NE(open(false), nullptr);
         int coinsTold = 0;
-        Game::i()->coins = 3;
+        RaceSession(false, engine::ValueMap(), -1).addCoins(3);  // the race's coins so far
         Game::i()->onCoinsChanged = [&coinsTold] { ++coinsTold; };
         const int64_t start = Game::i()->startTime;
         for (int i = 0; i < 5; ++i) {
