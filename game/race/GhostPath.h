@@ -41,6 +41,10 @@ struct GhostPoint {
 
 /// An ordered list of samples.
 struct GhostPath {
+    /// The most samples a stored or received path may hold: over an hour at seven a second
+    /// (a race records 800-2,100). The profile refuses longer ones.
+    static constexpr size_t kMaxPoints = 30000;
+
     std::vector<GhostPoint> points;
 
     /// One sample per element of list, in order; each element is taken as a dictionary (an

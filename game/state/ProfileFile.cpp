@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -79,11 +80,34 @@ ProfileFile::~ProfileFile() = default;
 
 // ---- 1. Loading ------------------------------------------------------------------------------
 
+namespace {
+
+std::string megabytes(size_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+}  // namespace
+
 void ProfileFile::load() {
     (void)engine::FileUtils::removeStaleTemporaries(path_);  // what killed saves left behind
     if (!engine::FileUtils::isFileExist(path_)) return;      // a fresh install
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaxFileBytes) {
+        if (!moveAside("it is " + megabytes(size) + ", more than the " + megabytes(kMaxFileBytes) +
+                       " a profile may hold"))
+            savesBlocked_ = true;
+        return;
+    }
     if (std::shared_ptr<const LoadedText> text = LoadedText::read(path_)) {
-        if (loadDeferringGhosts(text)) return;
+        if (loadDeferringGhosts(text) || limitRefused_) return;
+        // Read in full, a text costs several times its size: only a small one is.
+        if (text->text().size() > kMaxRestBytes) {
+            if (!moveAside("it is " + megabytes(text->text().size()) + ", more than the " +
+                           megabytes(kMaxRestBytes) + " a profile may hold without its ghosts"))
+                savesBlocked_ = true;
+            return;
+        }
         // The whole text, ghosts and all: the scan did not recognise its layout, found no ghost
         // to defer, or the rest of the profile did not read (then this refuses it too).
         if (std::optional<ValueMap> map = engine::plist::parseMap(std::string(text->text()), path_)) {
@@ -102,6 +126,16 @@ void ProfileFile::load() {
 bool ProfileFile::loadDeferringGhosts(const std::shared_ptr<const LoadedText>& text) {
     const std::optional<std::vector<ghostscan::Span>> spans = ghostscan::findGhosts(text->text());
     if (!spans || spans->empty()) return false;
+    size_t ghostBytes = 0;
+    for (const ghostscan::Span& span : *spans) ghostBytes += span.end - span.array;
+    const size_t restBytes = text->text().size() - ghostBytes;
+    if (restBytes > kMaxRestBytes) {
+        limitRefused_ = true;
+        if (!moveAside("without its ghosts it is " + megabytes(restBytes) + ", more than the " +
+                       megabytes(kMaxRestBytes) + " a profile may hold without its ghosts"))
+            savesBlocked_ = true;
+        return false;
+    }
     std::optional<ValueMap> map = engine::plist::parseMap(ghostscan::withoutGhosts(text->text(), *spans),
                                                           path_ + " without its ghosts");
     if (!map) return false;
@@ -117,13 +151,38 @@ bool ProfileFile::loadDeferringGhosts(const std::shared_ptr<const LoadedText>& t
     }
     auto table = std::make_shared<GhostTable>();
     liftGhosts(*map, *table);  // ghosts written in full where the scan left them (empty lists)
-    for (const ghostscan::Span& span : *spans) {
+    for (const ghostscan::Span& span : ghostsWithinLimits(*spans)) {
         const std::string_view ghostText = text->text().substr(span.array, span.end - span.array);
         if (!table->emplace(span.key, StoredGhost{nullptr, text, ghostText, false}).second) return false;
     }
     map_ = std::move(*map);
     ghosts_ = std::move(table);
     return true;
+}
+
+std::vector<ghostscan::Span> ProfileFile::ghostsWithinLimits(
+    const std::vector<ghostscan::Span>& spans) const {
+    std::vector<ghostscan::Span> kept;
+    size_t tooLarge = 0, pastTheRest = 0, total = 0;
+    for (const ghostscan::Span& span : spans) {
+        const size_t bytes = span.end - span.array;
+        if (bytes > kMaxGhostBytes) {
+            ++tooLarge;
+        } else if (kept.size() >= kMaxGhosts || total + bytes > kMaxGhostsBytes) {
+            ++pastTheRest;
+        } else {
+            total += bytes;
+            kept.push_back(span);
+        }
+    }
+    if (tooLarge + pastTheRest > 0) {
+        engine::log(
+            "[EE] The profile %s holds ghosts past its limits: %zu of more than %s of text each, %zu past "
+            "%zu ghosts or %s in all; they are left out and the rest of the profile is kept",
+            path_.c_str(), tooLarge, megabytes(kMaxGhostBytes).c_str(), pastTheRest, kMaxGhosts,
+            megabytes(kMaxGhostsBytes).c_str());
+    }
+    return kept;
 }
 
 void ProfileFile::liftGhosts(ValueMap& profile, GhostTable& table) {
@@ -168,7 +227,14 @@ GhostPath ProfileFile::readDeferredGhost(const std::string& key) {
         engine::plist::parseVector(text, path_ + " (ghost of track " + key + ")");
     GhostPath path;
     bool dropped = false;
-    if (list) {
+    if (list && list->size() > kMaxGhostPoints) {
+        engine::log(
+            "[EE] The ghost of track %s in the profile %s has %zu samples, more than the %zu a ghost may "
+            "hold; it is left out",
+            key.c_str(), path_.c_str(), list->size(), kMaxGhostPoints);
+        table->erase(key);
+        dropped = true;
+    } else if (list) {
         path = GhostPath::create(*list);
         ghost = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
     } else if (keepUnreadableGhost(key, text)) {
@@ -194,6 +260,11 @@ void ProfileFile::dropDeferredGhosts() {
 }
 
 void ProfileFile::setGhost(const std::string& key, const GhostPath& path) {
+    if (path.points.size() > kMaxGhostPoints) {
+        engine::log("[EE] A ghost of %zu samples for track %s is refused: a ghost may hold %zu",
+                    path.points.size(), key.c_str(), kMaxGhostPoints);
+        return;
+    }
     auto table = std::make_shared<GhostTable>(*ghosts_);
     (*table)[key] = StoredGhost{std::make_shared<const GhostPath>(path), nullptr, {}, false};
     ghosts_ = std::move(table);
@@ -211,18 +282,19 @@ size_t ProfileFile::deferredGhostCount() const {
 
 // ---- 3. Keeping unreadable files aside -------------------------------------------------------
 
-bool ProfileFile::moveAside() {
+bool ProfileFile::moveAside(const std::string& why) {
+    const std::string reason = why.empty() ? "" : " (" + why + ")";
     int error = 0;
     if (std::optional<std::string> kept = keepAside(path_, path_ + ".bad-", error)) {
-        engine::log("[EE] Can't read the profile %s; kept it as %s and started an empty profile",
-                    path_.c_str(), kept->c_str());
+        engine::log("[EE] Can't read the profile %s%s; kept it as %s and started an empty profile",
+                    path_.c_str(), reason.c_str(), kept->c_str());
         keptAs_ = *kept;
         return true;
     }
     engine::log(
-        "[EE] Can't read the profile %s and can't move it aside (%s); started an empty "
+        "[EE] Can't read the profile %s%s and can't move it aside (%s); started an empty "
         "profile that is not saved in this run",
-        path_.c_str(), error ? std::strerror(error) : "no free name");
+        path_.c_str(), reason.c_str(), error ? std::strerror(error) : "no free name");
     return false;
 }
 

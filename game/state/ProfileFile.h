@@ -59,6 +59,22 @@
 // the profile: the first save replaces it with a new one that no other program has open. A
 // file replaced by renaming changes nothing either: the mapped text is the one that was loaded.
 //
+// 4. Limits. A profile is bounded so that a hostile or damaged file cannot take the memory a
+// file many times its size would (real play stays far below every limit: a race's ghost is
+// 800-2,100 samples, about 300 KB of text, and a profile without its ghosts a few KB):
+//   kMaxFileBytes     the whole file; a larger one is not read
+//   kMaxRestBytes     the profile without its ghosts; a larger one is not read either
+//   kMaxGhostPoints   samples in one ghost (GhostPath::kMaxPoints, over an hour of racing)
+//   kMaxGhostBytes    the text of one ghost
+//   kMaxGhosts        ghosts in one profile
+//   kMaxGhostsBytes   the text of all ghosts together
+// A file over the first two is kept aside and an empty profile starts, as for an unreadable
+// file (one "[EE]" says which limit). Ghosts over the others are left out, the rest of the
+// profile is kept: one "[EE]" at load for those the load can tell by their text (by size, in
+// the text's order, the later ones past the count or the total), and one "[EE]" for a ghost
+// that turns out to have too many samples when it is read; setGhost refuses such a ghost too.
+// The game downloads a track's ghost again when it has none.
+//
 // Threads: every call on the main thread. The I/O worker only reads the copies save() gave it
 // and the immutable loaded text.
 
@@ -67,9 +83,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Value.h"
 #include "game/race/GhostPath.h"
+#include "game/state/GhostScan.h"
 
 namespace game {
 
@@ -77,6 +95,13 @@ class LoadedText;
 
 class ProfileFile {
 public:
+    static constexpr size_t kMaxFileBytes = 256u << 20;
+    static constexpr size_t kMaxRestBytes = 4u << 20;
+    static constexpr size_t kMaxGhostPoints = GhostPath::kMaxPoints;
+    static constexpr size_t kMaxGhostBytes = 16u << 20;
+    static constexpr size_t kMaxGhosts = 1000;
+    static constexpr size_t kMaxGhostsBytes = 128u << 20;
+
     /// Reads the profile file at path (a full path), as described above.
     explicit ProfileFile(std::string path);
     ~ProfileFile();
@@ -93,7 +118,8 @@ public:
     /// The ghost stored under the track key (a decimal integer, as under "tracks"); an empty
     /// path when there is none. A deferred ghost is read now, once (see 1. and 3.).
     GhostPath ghost(const std::string& key);
-    /// Replaces the ghost under key (an empty path is kept, and written as an empty list).
+    /// Replaces the ghost under key (an empty path is kept, and written as an empty list). A
+    /// path of more than kMaxGhostPoints samples is refused (one "[EE]"; the old ghost stays).
     /// Does not save.
     void setGhost(const std::string& key, const GhostPath& path);
     /// Forgets every ghost (sign-out removes the tracks). Does not save.
@@ -126,7 +152,9 @@ private:
     static void liftGhosts(engine::ValueMap& profile, GhostTable& table);
     GhostPath readDeferredGhost(const std::string& key);
     bool keepUnreadableGhost(const std::string& key, std::string_view text);
-    bool moveAside();
+    bool moveAside(const std::string& why = "");
+    /// The spans within the limits of 4.; logs the ghosts left out.
+    std::vector<ghostscan::Span> ghostsWithinLimits(const std::vector<ghostscan::Span>& spans) const;
     static void runQueuedWrite(const std::shared_ptr<SaveSlot>& slot);
     void dropDeferredGhosts();
     static bool deferredTextsIntact(const GhostTable& ghosts, const std::string& path);
@@ -141,6 +169,7 @@ private:
     // ghost is read) so that a save only shares it. Main thread; the worker reads the
     // immutable tables it was given.
     std::shared_ptr<const GhostTable> ghosts_;
+    bool limitRefused_ = false;           // the load kept the file aside for a limit of 4.
     bool savesBlocked_ = false;           // an unreadable file could not be moved aside: keep it
     std::string keptAs_;                  // where the unreadable file was moved, or empty
     size_t saveSizeHint_ = 0;             // a little more than the last copy's size
