@@ -14,8 +14,11 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Result.h"
@@ -33,6 +36,15 @@ struct SoundSlot {
     bool loop = false;    // played with endless repeats
 };
 
+/// A sound file's samples, or why there are none (the "[EE]" line to write).
+struct DecodedSound {
+    ChunkPtr chunk;
+    Result result = Result::Ok;
+    std::string failure;
+};
+/// Reads and decodes the file at the full path. Any thread, while the device is open.
+DecodedSound decodeSoundFile(const std::string& full);
+
 struct ChannelSlot {
     uint64_t serial = 0;  // the serial of the latest play on this mixer channel; 0 before any
 };
@@ -43,12 +55,26 @@ struct MixerState {
     std::vector<ChannelSlot> channels;  // one per mixer channel while open
     int nextChannel = 0;                // where the search for a free channel starts
     uint64_t nextSerial = 1;
+    // Decodes started by prepareSound, by full path, each on a thread of its own (the future's).
+    // Only this thread touches the list; destroying an entry waits for its decode.
+    std::vector<std::pair<std::string, std::future<DecodedSound>>> prepared;
     // The device's real format, for lengths in milliseconds.
     int frequency = 0;
     int outputChannels = 0;
     int bytesPerSample = 0;
 
     uint64_t takeSerial() { return nextSerial++; }
+    /// The prepared decode of the file, waited for and taken from the list; nothing when none
+    /// was prepared.
+    std::optional<DecodedSound> takePrepared(const std::string& full) {
+        for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+            if (it->first != full) continue;
+            DecodedSound decoded = it->second.get();
+            prepared.erase(it);
+            return decoded;
+        }
+        return std::nullopt;
+    }
     /// The live slot of a sound handle, or null.
     SoundSlot* findSound(int slot, uint64_t serial) {
         if (!open || slot < 0 || slot >= static_cast<int>(sounds.size())) return nullptr;

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/MixerState.h"
@@ -108,6 +111,28 @@ std::string describeMissing(const std::string& path) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// Any thread: it touches nothing but the file and the mixer's decoders (the device's format is
+// read, never written, while the device is open).
+DecodedSound decodeSoundFile(const std::string& full) {
+    DecodedSound decoded;
+    SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+    if (!file) {
+        decoded.result = Result::FileNotFound;
+        decoded.failure = "[EE] Can't open sound file " + full + ": " + SDL_GetError();
+        return decoded;
+    }
+    decoded.chunk.reset(Mix_LoadWAV_RW(file, 1));  // 1: the mixer closes the file
+    if (!decoded.chunk) {
+        decoded.result = Result::BadFormat;
+        decoded.failure = "[EE] Can't decode sound file " + full + ": " + Mix_GetError();
+    }
+    return decoded;
+}
+
+}  // namespace detail
 
 System::System() : state_(std::make_shared<detail::MixerState>()) {
     std::lock_guard<std::mutex> lock(liveSystemsLock());
@@ -218,18 +243,15 @@ Result System::createSound(const std::string& path, Mode mode, Sound& out) {
         log("[EE] Sound file not found: %s", describeMissing(path).c_str());
         return Result::FileNotFound;
     }
-    SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
-    if (!file) {
-        log("[EE] Can't open sound file %s: %s", full.c_str(), SDL_GetError());
-        return Result::FileNotFound;
-    }
-    detail::ChunkPtr chunk(Mix_LoadWAV_RW(file, 1));  // 1: the mixer closes the file
-    if (!chunk) {
-        log("[EE] Can't decode sound file %s: %s", full.c_str(), Mix_GetError());
-        return Result::BadFormat;
-    }
-
     detail::MixerState& st = *state_;
+    std::optional<detail::DecodedSound> prepared = st.takePrepared(full);
+    detail::DecodedSound decoded = prepared ? std::move(*prepared) : detail::decodeSoundFile(full);
+    if (decoded.result != Result::Ok) {
+        log("%s", decoded.failure.c_str());
+        return decoded.result;
+    }
+    detail::ChunkPtr chunk = std::move(decoded.chunk);
+
     size_t index = 0;
     while (index < st.sounds.size() && st.sounds[index].chunk) ++index;
     if (index == st.sounds.size()) st.sounds.emplace_back();
@@ -239,6 +261,34 @@ Result System::createSound(const std::string& path, Mode mode, Sound& out) {
     slot.loop = (mode & kLoopNormal) != 0;
     out = Sound(state_, static_cast<int>(index), slot.serial);
     return Result::Ok;
+}
+
+Result System::prepareSound(const std::string& path) {
+    if (!state_) return Result::InvalidHandle;
+    if (!state_->open) return Result::NoSystem;
+    std::string full = resolvePath(path);
+    if (full.empty()) return Result::FileNotFound;
+    detail::MixerState& st = *state_;
+    for (const auto& [preparedPath, decode] : st.prepared) {
+        if (preparedPath == full) return Result::Ok;
+    }
+    std::future<detail::DecodedSound> decode = std::async(std::launch::async, [full] {
+        detail::DecodedSound decoded = detail::decodeSoundFile(full);
+        SDL_TLSCleanup();  // SDL keeps this thread's error text; a thread of ours must free it
+        return decoded;
+    });
+    st.prepared.emplace_back(std::move(full), std::move(decode));
+    return Result::Ok;
+}
+
+bool System::isPrepared(const std::string& path) const {
+    if (!state_) return false;
+    const std::string full = resolvePath(path);
+    for (const auto& [preparedPath, decode] : state_->prepared) {
+        if (preparedPath == full)
+            return decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    return false;
 }
 
 Result System::playSound(const Sound& sound, Channel& out) {
@@ -285,7 +335,8 @@ Result System::close() {
     detail::MixerState& st = *state_;
     if (!st.open) return Result::Ok;
     Mix_HaltChannel(-1);
-    st.sounds.clear();  // frees the samples while the device is still open
+    st.prepared.clear();  // waits for the decodes still running
+    st.sounds.clear();    // frees the samples while the device is still open
     st.channels.clear();
     st.open = false;
     Mix_CloseAudio();

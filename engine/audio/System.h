@@ -28,7 +28,8 @@
 // Threads: one thread (the main thread in the game) makes every call of a System and of its
 // handles; openInBackground() makes create() and init() on a thread of its own and hands the
 // system over to the main thread, which owns it from then on. The mixing runs on the audio
-// driver's thread.
+// driver's thread; prepareSound's decodes run on threads of their own that touch only their
+// file and the mixer's decoders.
 //
 // The platform's own messages: the sound library's driver beneath (ALSA on Linux) writes its
 // complaints about a missing card straight to standard error, a dozen lines; create() turns
@@ -82,7 +83,21 @@ public:
     /// without ".." parts; or a plain path, absolute or looked up the same way. mode: see Mode.
     /// NoSystem before init(), InvalidParam for bad mode bits, FileNotFound, BadFormat (each
     /// with one "[EE]" line naming the file).
+    /// If prepareSound started a decode of the file, its samples are taken (waiting for the
+    /// decode when it has not ended); the file is not read again.
     [[nodiscard]] Result createSound(const std::string& path, Mode mode, Sound& out);
+
+    /// Starts decoding the sound file at path (as createSound finds it) on a thread of its
+    /// own, so that the next createSound of the file takes the samples instead of decoding
+    /// them on the calling thread: a long piece of music is ready when it is wanted, and the
+    /// frame that wants it does not stall. A failed decode is reported by that createSound, as
+    /// its own would be. A second call for a file already being prepared does nothing. The
+    /// samples wait until that createSound or close(), which waits for the decodes still
+    /// running. Ok; NoSystem before init(); FileNotFound (nothing logged: createSound logs it).
+    [[nodiscard]] Result prepareSound(const std::string& path);
+    /// Whether a decode that prepareSound started for the file has ended and waits for its
+    /// createSound. For tests and loading screens.
+    bool isPrepared(const std::string& path) const;
 
     /// Plays sound on a free mixer channel at once (not paused), at volume 1, repeating when
     /// the sound was made with kLoopNormal; out names the play (made empty first). The search

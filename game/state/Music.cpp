@@ -68,6 +68,19 @@ void Music::start() {
     (void)channel.setVolume(kVolume);
     channel_ = channel;
     current_ = wanted_;
+    prepareOther();
+}
+
+// The other loop is decoded in the background while this one plays: decoding the race's music
+// when a race starts took 6.6 ms of that race's first frame.
+void Music::prepareOther() {
+    const Loop other = current_ == Loop::Race ? Loop::Menu : Loop::Race;
+    auto found = sounds_.find(other);
+    bool looping = false;
+    if (found != sounds_.end() && found->second.getLoop(looping) == audio::Result::Ok) return;
+    if (audio::System* system = Sound::i()->getSystem()) {
+        (void)system->prepareSound(Sound::getFullPath(fileOf(other)));  // createSound reports failures
+    }
 }
 
 void Music::stop() {

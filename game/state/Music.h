@@ -13,7 +13,8 @@
 // resumes it. Asking for the loop that already plays changes nothing, so moving between menus
 // never restarts the music. A loop is loaded the first time it is wanted and stays loaded; a
 // file that cannot be loaded is logged by the sound library, the music stays silent and the
-// next play() tries again.
+// next play() tries again. While one loop plays the other is decoded on another thread, so a
+// race that starts does not decode its music in its first frame.
 //
 // The files are made 11 dB quieter than the effects (RMS −30 against −19 dBFS, docs/sounds.md)
 // and play at the effects' volume of 0.5, so the music lies under every effect.
@@ -64,6 +65,9 @@ private:
     void stop();
     /// The loop's sound, loaded now if it is not (or no longer) loaded; null on failure.
     const engine::audio::Sound* load(Loop loop);
+    /// Has the loop that is not playing decoded in the background (System::prepareSound) unless
+    /// it is loaded, so that switching to it does not decode in a frame.
+    void prepareOther();
 
     Loop wanted_ = Loop::None;
     Loop current_ = Loop::None;  // the loop channel_ plays (paused in the background)

@@ -1,9 +1,13 @@
 // The system's life (create, init, close, release), the one-device rule, and sound creation:
-// path resolution, mode bits and the failure codes with their log lines.
+// path resolution, mode bits and the failure codes with their log lines; decodes ahead.
+
+#include <chrono>
+#include <thread>
 
 #include "tests/engine/audio/AudioFixture.h"
 
 using namespace audiotest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -170,6 +174,39 @@ TEST_F(AudioSystemTest, FailedCreationsReturnTheirCodeAndNameTheFileOnce) {
     }
     // The system goes on: a good file still loads and plays.
     EXPECT_TRUE(playing(play(wavSound(200, kOneShot))));
+}
+
+// Decodes ahead run on threads of their own (the suite runs under ThreadSanitizer).
+class AudioPrepareTest : public AudioFixture {};
+
+TEST_F(AudioPrepareTest, APreparedSoundIsDecodedAheadAndTakenByTheNextCreation) {
+    const std::string music = asset("res/snd/music.mp3", silentMp3(40));
+    ASSERT_EQ(system_->prepareSound(music), Result::Ok);
+    EXPECT_EQ(system_->prepareSound(music), Result::Ok) << "already under way: nothing more";
+    for (int i = 0; i < 2000 && !system_->isPrepared(music); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(system_->isPrepared(music));
+    writeFile(dir_.path() + "assets/res/snd/music.mp3", "");  // only the decode ahead has the samples now
+
+    Sound s;
+    ASSERT_EQ(system_->createSound(music, kLooping, s), Result::Ok);
+    unsigned length = 0;
+    EXPECT_EQ(s.getLength(length), Result::Ok);
+    EXPECT_EQ(length, 40u * 1152u * 1000u / 44100u);
+    EXPECT_FALSE(system_->isPrepared(music));
+    EXPECT_EQ(system_->createSound(music, kLooping, s), Result::BadFormat)
+        << "taken once; the file is read again";
+
+    log_.clear();
+    ASSERT_EQ(system_->prepareSound(asset("junk.wav", "not a sound\n")), Result::Ok);
+    EXPECT_EQ(system_->createSound("file:///android_asset/junk.wav", kOneShot, s), Result::BadFormat);
+    ASSERT_EQ(log_.lines().size(), 1u) << "the failure is the creation's, logged once";
+    EXPECT_EQ(log_.lines()[0].rfind("[EE] Can't decode sound file", 0), 0u);
+    EXPECT_EQ(system_->prepareSound("file:///android_asset/none.mp3"), Result::FileNotFound);
+    EXPECT_TRUE(log_.lines().size() == 1u) << "a missing file is the creation's to report";
+
+    ASSERT_EQ(system_->prepareSound(music), Result::Ok);
+    EXPECT_EQ(system_->close(), Result::Ok) << "waits for the decode under way and frees it";
+    EXPECT_EQ(system_->prepareSound(music), Result::NoSystem);
 }
 
 TEST_F(AudioSystemTest, ResultNamesFollowTheCodeTable) {
