@@ -19,9 +19,7 @@
 #include "game/screens/rating/RatingRows.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
-#include "tests/support/AssetRootScope.h"
-#include "tests/support/Headless.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ScreenFixture.h"
 
 using namespace game;
 
@@ -81,28 +79,7 @@ TEST(CompetRulesTest, ThePlaceIsTheFirstOwnRowAndThePrizeTheFirstOfThatPlace) {
     EXPECT_EQ(CompetScene::firstPrize(c), "");
 }
 
-const std::string kRes = FROSTVALE_RES_DIR;
-
-class WinSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        assets_.emplace(kRes.substr(0, kRes.rfind('/') + 1));
-        engine::FileUtils::i().setSearchPaths({"res"});
-        engine::FileUtils::i().setWritablePath(home_.path());
-        engine::LayoutLoader::i().purgeCache();
-        User::resetForTests();
-    }
-    void TearDown() override {
-        run_.runFrames(1);
-        User::resetForTests();
-        Sound::resetForTests();
-        engine::LayoutLoader::i().purgeCache();
-        assets_.reset();
-    }
-    testsupport::TempDir home_;
-    testsupport::Headless run_;
-    std::optional<testsupport::AssetRootScope> assets_;
-};
+class WinSceneTest : public testsupport::ScreenFixture {};
 
 TEST_F(WinSceneTest, EachPrizeIsCreditedOnceWhateverTheTaps) {
     struct Case {

@@ -22,34 +22,20 @@
 #include "game/screens/rating/RatingRows.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
-#include "tests/support/AssetRootScope.h"
-#include "tests/support/Headless.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ScreenFixture.h"
 
 using namespace game;
 
 namespace {
 
-const std::string kRes = FROSTVALE_RES_DIR;
 constexpr int kMe = 42;
 
-class RatingSceneTest : public ::testing::Test {
+class RatingSceneTest : public testsupport::ScreenFixture {
 protected:
     void SetUp() override {
-        assets_.emplace(kRes.substr(0, kRes.rfind('/') + 1));
-        engine::FileUtils::i().setSearchPaths({"res"});
-        engine::FileUtils::i().setWritablePath(home_.path());
-        engine::LayoutLoader::i().purgeCache();
-        User::resetForTests();
+        ScreenFixture::SetUp();
         User::i()->setServerId(kMe);
         User::i()->setNameFull("Я");
-    }
-    void TearDown() override {
-        run_.runFrames(1);
-        User::resetForTests();
-        Sound::resetForTests();
-        engine::LayoutLoader::i().purgeCache();
-        assets_.reset();
     }
     /// 250 rows with the player at place 180 (or nowhere), names long enough to be shrunk.
     static std::vector<RatingsItem> rows(int count, int myPlace) {
@@ -74,10 +60,6 @@ protected:
         return rating;
     }
     static std::string text(engine::Node* in, const char* name) { return nodeText(in->findDescendant(name)); }
-
-    testsupport::TempDir home_;
-    testsupport::Headless run_;
-    std::optional<testsupport::AssetRootScope> assets_;
 };
 
 TEST_F(RatingSceneTest, AHundredRowsShownAndTheOwnPlacePinnedFromBeyondThem) {
