@@ -104,8 +104,10 @@ void askStoredCompetition(engine::Node* menu) {
             const std::optional<int> place = placeOf(rows, user.getServerId());
             const std::optional<PrizeData> prize = place ? prizeFor(competition, *place) : std::nullopt;
             if (!prize) return;
-            later(shown, [place = *place, prize = *prize] {
-                Navigator::i()->push(WinScene::create(place, prize), Navigator::Animation::CrossFade);
+            later(shown, [place = *place, prize = *prize, stored = *now] {
+                WinScene* win = WinScene::create(place, prize);
+                if (win) win->setUnclaimed(stored);
+                Navigator::i()->push(win, Navigator::Animation::CrossFade);
             });
         });
 }

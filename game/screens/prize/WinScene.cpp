@@ -75,6 +75,18 @@ void WinScene::onConfirm(const std::string& phone) {
     });
 }
 
+void WinScene::sceneWillDisappear(bool animated) {
+    SceneController::sceneWillDisappear(animated);
+    // Before the menu below refreshes its coins.
+    if (!done_ && !prize_.physical) givePrize();
+}
+
+void WinScene::sceneDidDisappear(bool complete) {
+    SceneController::sceneDidDisappear(complete);
+    // After the menu's entry, so that it asks again only at the next one.
+    if (!done_ && prize_.physical && unclaimed_) User::i()->setCompet(*unclaimed_);
+}
+
 void WinScene::close() {
     done_ = true;
     if (Navigator::i()->top() == this) Navigator::i()->pop(Navigator::Animation::CrossFade);

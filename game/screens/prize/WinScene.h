@@ -14,9 +14,15 @@
 // Message boxes are titled "Frostvale". The screen acts on the first successful confirmation
 // only: a second tap before the cross-fade ends, or a second reply, credits and pops nothing.
 //
+// Left without a confirmation (the back key pops it), a prize is not lost: one credited by the
+// game is credited as the screen goes; for one handed over in person the competition it came
+// from (setUnclaimed) is stored again once the screen has gone, so that the main menu asks
+// for its outcome, and shows this screen, at its next entry.
+//
 // Layout "csd/Compet/Win/WinScene.csb", the pane "winPane" in "centerNode"; its timeline is
 // played once from frame 0. Main thread only.
 
+#include <optional>
 #include <string>
 
 #include "game/app/SceneController.h"
@@ -41,6 +47,12 @@ public:
 
     /// Credits the prize to the profile (see above); once per screen.
     void givePrize();
+    /// The stored competition the prize comes from, stored again if the screen is left
+    /// without the phone number.
+    void setUnclaimed(const Competition& competition) { unclaimed_ = competition; }
+
+    void sceneWillDisappear(bool animated) override;
+    void sceneDidDisappear(bool complete) override;
 
     WinPane* getPane() const { return pane_; }
 
@@ -54,6 +66,7 @@ private:
     WinPane* pane_ = nullptr;  // in the layout; the tree owns it
     bool given_ = false;
     bool done_ = false;
+    std::optional<Competition> unclaimed_;
 };
 
 }  // namespace game

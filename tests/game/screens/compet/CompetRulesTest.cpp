@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/CommonUtils.h"
+#include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
 #include "game/screens/compet/CompetScene.h"
 #include "game/screens/main/MenuOnline.h"
@@ -118,6 +119,49 @@ TEST_F(WinSceneTest, ThePlaceImageIsClampedToTheThreeMedals) {
     scene->getPane()->setPlace(7);
     EXPECT_EQ(image->getTexture(), third);
     EXPECT_FALSE(scene->getPane()->findDescendant("phonePanel")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The back key pops the prize screen (Navigator::pop) without a confirmation.
+TEST_F(WinSceneTest, LeavingWithoutConfirmingLosesNoPrize) {
+    Navigator& navigator = *Navigator::i();
+    auto* menu = engine::createAutoreleased<SceneController>();
+    navigator.setRoot(menu, Navigator::Animation::None);
+    run_.runFrames(2);
+    User& user = *User::i();
+    Competition entered;
+    entered.id = 9;
+    entered.dtEnd = 1'000'000'000LL;
+
+    PrizeData coins;
+    coins.typeId = 3;
+    coins.value = 250;
+    WinScene* win = WinScene::create(1, coins);
+    win->setUnclaimed(entered);
+    navigator.push(win, Navigator::Animation::CrossFade);
+    run_.runFrames(20);
+    const int before = user.getCoins();
+    navigator.pop(Navigator::Animation::CrossFade);
+    run_.runFrames(20);
+    EXPECT_EQ(user.getCoins(), before + 250) << "credited as the screen went";
+    EXPECT_FALSE(user.getCompet());
+
+    PrizeData skis;
+    skis.typeId = 1;
+    skis.physical = true;
+    win = WinScene::create(1, skis);
+    win->setUnclaimed(entered);
+    navigator.push(win, Navigator::Animation::CrossFade);
+    run_.runFrames(20);
+    navigator.pop(Navigator::Animation::CrossFade);
+    run_.runFrames(20);
+    ASSERT_TRUE(user.getCompet()) << "asked about again at the menu's next entry";
+    EXPECT_EQ(user.getCompet()->id, 9);
+    EXPECT_EQ(user.getCoins(), before + 250);
+    Navigator::resetForTests();
 }
 
 }  // namespace
