@@ -13,6 +13,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -524,7 +525,13 @@ void TrackScene::resultStep(int reward) {
 }
 
 void TrackScene::showResult(const Error& error, int place, const std::vector<RatingsItem>& rows, int reward) {
-    if (error.code != Error::Success) {
+    if (error.ok() && place < 1) {
+        // A reply without a place ("user_position" absent or no number) cannot be credited: the
+        // rules would read place -1 as better than the first. It is a reply the game cannot read.
+        engine::logLine("[EE] Server data format error: the result's reply has no \"user_position\".");
+        engine::MessageBox::show("Frostvale", "Incorrect date format");
+    }
+    if (error.code != Error::Success || place < 1) {
         Navigator::i()->pop(Navigator::Animation::CrossFade);
         return;
     }

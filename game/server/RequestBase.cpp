@@ -166,7 +166,8 @@ void RequestBase::Request(Method method, const char* base, const std::string& pa
                           Callback callback, Options options) {
     engine::HttpRequest request;
     request.url = baseUrl(base) + path;
-    std::string logged = request.url;
+    // A base URL from the settings may hold user info: the log shows none.
+    std::string logged = engine::redactedUrl(request.url);
     if (method == Method::Get) {
         request.method = engine::HttpMethod::Get;
         request.url += "?" + encodeParams(params);

@@ -34,13 +34,14 @@
 // profile and the scene graph; a callback that refers to a screen holds it weakly
 // (engine::WeakRef) and does nothing when the screen is gone.
 //
-// Logs: "[II] Request: <url>" (a GET's with its query; a POST's body is not logged) with the
-// values of "password", "repeat_password", "fb_token" and "token" written as "***";
-// "[II] Response: <body>" unless the call's reply
-// carries a sign-in token (quietReply) - then "[II] Response: (not logged: holds a token)".
+// Logs: "[II] Request: <url>" (without user info; a GET's with its query; a POST's body is not
+// logged) with the values of "password", "repeat_password", "fb_token" and "token" written as
+// "***"; "[II] Response: <body>" (its first 2,000 bytes) unless the call's reply carries a
+// sign-in token (quietReply): then "[II] Response: (not logged: holds a token)".
 // Nothing of a password or token reaches a log line, a box or a file from here.
 //
-// Main thread only. No state: the base keeps nothing between calls.
+// Main thread only. No state: the base keeps nothing between calls (the run's server root of
+// setServerRoot is a process-wide setting, made once at start).
 
 #include <functional>
 #include <map>

@@ -378,17 +378,35 @@ TEST_F(TrackSceneTest, ASignedInPlayersResultIsUploadedAndItsPlaceCounts) {
     EXPECT_FLOAT_EQ(user.getMoral(), moral + 0.25f);
 }
 
-TEST_F(TrackSceneTest, AFailedUploadLeavesTheRace) {
-    User::i()->setToken("token-1");
-    server_.setDefaultReply(testsupport::ScriptedReply::withStatus(500));
-    ASSERT_NE(openRace(), nullptr);
-    waitForGo();
-    finishRace();
-    run_.runFor(1.6);
-    ASSERT_TRUE(run_.runUntil([this] { return Navigator::i()->top() == below_; }));
-    ASSERT_TRUE(run_.settle());
-    EXPECT_EQ(Game::i()->state, Game::Finish);
-    EXPECT_TRUE(run_.log().contains("[II] MessageBox Frostvale: HTTP status 500"));
+TEST_F(TrackSceneTest, AFailedUploadOrAReplyWithoutAPlaceLeavesTheRaceUncredited) {
+    struct Case {
+        testsupport::ScriptedReply reply;
+        std::string box;
+    };
+    const Case cases[] = {
+        {testsupport::ScriptedReply::withStatus(500), "HTTP status 500"},
+        {testsupport::ScriptedReply::json(R"({"results":[]})"), "Incorrect date format"},
+        {testsupport::ScriptedReply::json(R"({"user_position":"1"})"), "Incorrect date format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        User& user = *User::i();
+        user.setToken("token-1");
+        const int xp = user.getXp();
+        const float moral = user.getMoral();
+        server_.setDefaultReply(c.reply);
+        run_.log().clear();
+        ASSERT_NE(openRace(), nullptr);
+        waitForGo();
+        finishRace();
+        run_.runFor(1.6);
+        ASSERT_TRUE(run_.runUntil([this] { return Navigator::i()->top() == below_; }));
+        ASSERT_TRUE(run_.settle());
+        EXPECT_EQ(Game::i()->state, Game::Finish);
+        EXPECT_EQ(user.getXp(), xp);
+        EXPECT_EQ(user.getMoral(), moral);
+        EXPECT_TRUE(run_.log().contains("[II] MessageBox Frostvale: " + c.box));
+    }
 }
 
 TEST_F(TrackSceneTest, AnUploadAnsweredAfterTheRaceLeftTouchesNothing) {

@@ -233,6 +233,10 @@ TEST_F(RequestBaseTest, TheRequestLineLeavesOutCredentialsAndQuietRepliesAreNotL
     EXPECT_TRUE(log_.contains("[II] Request: " + server_.url("/api/v1/calls/x") +
                               "?email=a%40b.c&fb_token=***&password=***&repeat_password=***&token=***"));
     EXPECT_TRUE(log_.contains("[II] Response: (not logged: holds a token)"));
+    Settings::i()->setValue<std::string>("base_url_v1", "http://op:op-secret@127.0.0.1:1/api/v1/");
+    (void)RequestBase::setServerRoot("");
+    (void)get(params, RequestOptions{true, false});
+    EXPECT_TRUE(log_.contains("[II] Request: http://127.0.0.1:1/api/v1/calls/x?email="));
     for (const std::string& line : log_.lines()) {
         for (const char* secret : {"pw-1", "fb-2", "tk-3"})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
