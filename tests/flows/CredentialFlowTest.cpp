@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/IoQueue.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
 #include "game/server/RequestClient.h"
@@ -31,6 +32,7 @@ class CredentialFlowTest : public flowtest::FlowFixture {
 protected:
     /// Every file below the home folder with its content.
     std::vector<std::pair<std::string, std::string>> homeFiles() const {
+        engine::IoQueue::i().waitIdle();  // no save in flight: no temporary file beside the profile
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
             if (!entry.is_regular_file()) continue;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/IoQueue.h"
 #include "game/app/Navigator.h"
 #include "game/screens/auth/AuthScene.h"
 #include "game/screens/main/MainScene.h"
@@ -59,6 +60,7 @@ protected:
     }
 
     std::string everythingWritten() {
+        engine::IoQueue::i().waitIdle();  // no save in flight: no temporary file beside the profile
         std::string all = out_.str();
         for (const std::string& line : driver_->log().lines()) all += line + "\n";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
