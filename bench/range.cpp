@@ -66,11 +66,11 @@ struct RangeFixture {
         files.setAssetRoot(kRes.substr(0, kRes.rfind('/') + 1));
         files.setSearchPaths({"res"});
         range = game::ShootScene::create(true);
-        if (!range || !range->joystick() || !range->joystick()->knob()) return;
+        if (!range || !range->getJoystick() || !range->getJoystick()->knob()) return;
         d.runWithScene(range->createScene());
         // Warm: every key of the wind flag's looping animation shown once (its image looked up).
         for (int i = 0; i < 120; ++i) d.mainLoop(kStep);
-        grab = range->joystick()->convertToWorldSpace(range->joystick()->knob()->getPosition());
+        grab = range->getJoystick()->convertToWorldSpace(range->getJoystick()->knob()->getPosition());
         engine::TouchInput::i().touchBegan(kStickTouch, grab);
         ok = true;
     }
@@ -86,7 +86,7 @@ struct RangeFixture {
 
     /// Presses the breath button when the gauge has gone out (two untimed frames).
     void breatheWhenReady() {
-        game::ShootFireCtrl* ctrl = range->fireCtrl();
+        game::ShootFireCtrl* ctrl = range->getFireCtrl();
         if (ctrl->isBreathLocked() || ctrl->breath()->direction() != 0) return;
         const Vec2 button = ctrl->convertToWorldSpace(ctrl->breathCentre());
         engine::TouchInput::i().touchBegan(kButtonTouch, button);
@@ -113,7 +113,7 @@ void Range_Frame(benchmark::State& state) {
     long allocations = 0;
     long frames = 0;
     float angle = 0;
-    const Vec2 sightBefore = fixture.range->gun()->getPosition();
+    const Vec2 sightBefore = fixture.range->getGun()->getPosition();
     for (auto _ : state) {
         if (frames % 60 == 0) {
             state.PauseTiming();
@@ -131,7 +131,7 @@ void Range_Frame(benchmark::State& state) {
         if (micros.size() < micros.capacity()) micros.push_back(cost.seconds * 1e6);
         ++frames;
     }
-    if (fixture.range->gun()->getPosition() == sightBefore || fixture.holds == 0) {
+    if (fixture.range->getGun()->getPosition() == sightBefore || fixture.holds == 0) {
         state.SkipWithError("the sight did not move or the breath was never held: no range frame ran");
         return;
     }

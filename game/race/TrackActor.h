@@ -1,7 +1,7 @@
 #pragma once
 // The player's skier on the course: a custom widget whose look is the character's layout
 // ("csd/Track/TrackActor%d.csb", root class TrackActor, stride animation "animForw") and whose
-// motion is a Box2D dynamic body driven like a top-down vehicle. Every frame it kills most of
+// motion is a Box2D dynamic body driven like a top-down vehicle. Every step it kills most of
 // the sideways slide, damps the spin, applies drag, turns the body to face the way the player
 // points and pushes or brakes toward a target speed.
 //

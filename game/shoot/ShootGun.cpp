@@ -132,7 +132,7 @@ engine::Vec2 ShootGun::getShootPoint() {
 }
 
 void ShootGun::update(float dt) {
-    if (frozen || !body_) return;
+    if (isFrozen || !body_) return;
     const double u1 = uniform();
     const double angle = (2 * kPi) * uniform();
     const engine::Vec2 pull(aimCenter_.x + static_cast<float>(u1 * swayRadius_ * std::cos(angle)),

@@ -77,7 +77,7 @@ public:
     void update(float dt) override;
 
     /// Set while the shooting scene is paused: the gun does not move at all.
-    bool frozen = false;
+    bool isFrozen = false;
 
     b2Body* body() const { return body_; }
     engine::Vec2 aimCenter() const { return aimCenter_; }

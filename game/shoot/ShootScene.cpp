@@ -313,7 +313,7 @@ void ShootScene::onResult(OverlayAction action) {
 void ShootScene::trigPause() {
     Game::i()->pause();
     if (!practice_) GhostManager::i()->stop();
-    gun_->frozen = true;
+    gun_->isFrozen = true;
     PauseScene* pause = PauseScene::create();
     if (!pause) {
         // Logged by the overlay. A pause with no way back would hold the player: go on.
@@ -349,7 +349,7 @@ void ShootScene::onPause(OverlayAction action) {
 void ShootScene::trigResume() {
     Game::i()->resume();
     if (!practice_) GhostManager::i()->run();
-    gun_->frozen = false;
+    gun_->isFrozen = false;
 }
 
 void ShootScene::trigRestart() {
@@ -359,7 +359,7 @@ void ShootScene::trigRestart() {
         return;
     }
     world_.ClearForces();
-    gun_->frozen = false;
+    gun_->isFrozen = false;
     trigStart();
 }
 

@@ -115,17 +115,17 @@ public:
     void onPause(OverlayAction action);
 
     bool isPractice() const { return practice_; }
-    ShootGun* gun() const { return gun_; }
-    ShootTargets* targets() const { return targets_; }
-    ShootMarks* marks() const { return marks_; }
-    ShootBullets* bullets() const { return bullets_; }
-    ShootFlag* flag() const { return flag_; }
-    ShootFireCtrl* fireCtrl() const { return fireCtrl_; }
-    ShootJoystick* joystick() const { return joystick_; }
-    engine::ui::Button* pauseButton() const { return pauseButton_; }
-    b2World& world() { return world_; }
+    ShootGun* getGun() const { return gun_; }
+    ShootTargets* getTargets() const { return targets_; }
+    ShootMarks* getMarks() const { return marks_; }
+    ShootBullets* getBullets() const { return bullets_; }
+    ShootFlag* getFlag() const { return flag_; }
+    ShootFireCtrl* getFireCtrl() const { return fireCtrl_; }
+    ShootJoystick* getJoystick() const { return joystick_; }
+    engine::ui::Button* getPauseButton() const { return pauseButton_; }
+    b2World& getWorld() { return world_; }
     /// The wind level of the current series.
-    int wind() const { return wind_; }
+    int getWind() const { return wind_; }
 
 private:
     bool findPieces(engine::Node* root);

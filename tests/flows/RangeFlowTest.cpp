@@ -54,11 +54,11 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
     ASSERT_NE(range(), nullptr);
     // The aimed shots below are to hit: a strong wind (which blows a centred shot off) is
     // restarted away through the pause overlay, as a player may.
-    for (int tries = 0; tries < 10 && (range()->wind() == -2 || range()->wind() == 2); ++tries) {
+    for (int tries = 0; tries < 10 && (range()->getWind() == -2 || range()->getWind() == 2); ++tries) {
         ASSERT_EQ(runScript("tap butPause\ntap nodePane/butRestart\nexpect-log pause -> restart\n"), 0)
             << driver_->error();
     }
-    ASSERT_NE(range()->wind() * range()->wind(), 4);
+    ASSERT_NE(range()->getWind() * range()->getWind(), 4);
     const int64_t start = game::Game::i()->startTime;
     EXPECT_EQ(game::Game::i()->state, game::Game::Play);
     EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "5");
@@ -74,7 +74,7 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
               0)
         << driver_->error();
     EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "0");
-    const game::ShootTargets::TargetsResult result = range()->targets()->result;
+    const game::ShootTargets::TargetsResult result = range()->getTargets()->result;
     EXPECT_EQ(result.hitsMask & 0b10011, 0b10011) << out_.str();  // the aimed shots hit
     const int misses = 5 - result.hitsCnt;
     EXPECT_GE(misses, 1);
@@ -107,7 +107,7 @@ TEST_F(RangeFlowTest, PracticeFromTheMenuThroughTheTipAFullSeriesARestartAndBack
         << driver_->error();
     EXPECT_EQ(range(), same);
     EXPECT_EQ(shown("nodeBullets/txtBullsCnt"), "5");
-    EXPECT_EQ(range()->targets()->result.hitsCnt, 0);
+    EXPECT_EQ(range()->getTargets()->result.hitsCnt, 0);
     EXPECT_FALSE(driver_->findNode("nodePane/sprTarg0"));  // the overlay is gone
     EXPECT_EQ(game::Game::i()->state, game::Game::Play);
 
@@ -147,20 +147,20 @@ TEST_F(RangeFlowTest, TheOverlaysQuitAlsoGoesBackToTheMenu) {
 TEST_F(RangeFlowTest, EveryShotLeavesAPuffAndTheSeriesShowsWhichTargetEachWasAimedAt) {
     ASSERT_TRUE(run("frames 30\ntap butFireadj\nframes 30\ntap butGo\nframes 30\n"));
     ASSERT_NE(range(), nullptr);
-    for (int tries = 0; tries < 30 && range()->wind() != 2 && range()->wind() != -2; ++tries)
+    for (int tries = 0; tries < 30 && range()->getWind() != 2 && range()->getWind() != -2; ++tries)
         ASSERT_TRUE(run("tap butPause\ntap nodePane/butRestart\nframes 2\n"));
-    ASSERT_EQ(range()->wind() * range()->wind(), 4);
-    game::ShootMarks* marks = range()->marks();
+    ASSERT_EQ(range()->getWind() * range()->getWind(), 4);
+    game::ShootMarks* marks = range()->getMarks();
     ASSERT_NE(marks, nullptr);
-    const float windShift = range()->gun()->windCorr();
+    const float windShift = range()->getGun()->windCorr();
     for (int target = 0; target < 3; ++target) {
         ASSERT_TRUE(run("shoot " + std::to_string(target) + "\n"));
         ASSERT_EQ(marks->shots().size(), static_cast<size_t>(target) + 1);
         const game::ShootMarks::Shot& shot = marks->shots().back();
         EXPECT_EQ(shot.aimedAt, target);
         // Carried off the target aimed at by the wind, by more than its hit radius.
-        EXPECT_GT(std::fabs(shot.landed.x - range()->targets()->targetCentre(target).x), 25) << target;
-        EXPECT_EQ(shot.landed.x > range()->targets()->targetCentre(target).x, windShift > 0);
+        EXPECT_GT(std::fabs(shot.landed.x - range()->getTargets()->targetCentre(target).x), 25) << target;
+        EXPECT_EQ(shot.landed.x > range()->getTargets()->targetCentre(target).x, windShift > 0);
         EXPECT_EQ(marks->markCount(), static_cast<size_t>(target) + 1) << "a puff a shot, no numbers yet";
     }
     ASSERT_TRUE(run("shoot 3\nshoot 4\nframes 70\n"));
@@ -201,9 +201,9 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
             "shoot 0\nshoot 1\nshoot 2\nshoot 0\nshoot 1\nframes 160\nexpect-log RESTRAIN SCENE INIT\n"),
         0)
         << driver_->error();
-    const int hits = range()->targets()->result.hitsCnt;
+    const int hits = range()->getTargets()->result.hitsCnt;
     EXPECT_LE(hits, 3);
-    if (range()->wind() != -2 && range()->wind() != 2) {
+    if (range()->getWind() != -2 && range()->getWind() != 2) {
         EXPECT_EQ(hits, 3);
     }
     EXPECT_EQ(game.state, game::Game::Pause);

@@ -31,22 +31,22 @@ Vec2 worldOf(const engine::Node* node, Vec2 local) {
 }
 
 Vec2 sightOf(const game::ShootScene& range) {
-    const game::ShootGun* gun = range.gun();
+    const game::ShootGun* gun = range.getGun();
     return gun->getParent()->convertToWorldSpace(gun->getPosition());
 }
 
 bool breathAvailable(const game::ShootScene& range) {
-    const game::ShootFireCtrl* ctrl = range.fireCtrl();
+    const game::ShootFireCtrl* ctrl = range.getFireCtrl();
     return !ctrl->isBreathLocked() && ctrl->breath() && ctrl->breath()->direction() == 0;
 }
 
 bool holding(const game::ShootScene& range) {
-    const game::ShootBreath* breath = range.fireCtrl()->breath();
+    const game::ShootBreath* breath = range.getFireCtrl()->breath();
     return breath && breath->direction() == 1;
 }
 
 bool lastBulb(const game::ShootScene& range) {
-    const game::ShootBreath* breath = range.fireCtrl()->breath();
+    const game::ShootBreath* breath = range.getFireCtrl()->breath();
     return breath && breath->litCount() + 1 >= static_cast<int>(breath->bulbsCount());
 }
 
@@ -75,7 +75,7 @@ void RangePlayer::press(Vec2 world) {
 }
 
 void RangePlayer::steer(game::ShootScene& range, Vec2 error) {
-    game::ShootJoystick* stick = range.joystick();
+    game::ShootJoystick* stick = range.getJoystick();
     if (!stick || !stick->knob()) return;
     if (!steering_) {
         const engine::Sprite* knob = stick->knob();
@@ -99,12 +99,12 @@ void RangePlayer::letGo() {
 std::optional<ShotReport> RangePlayer::shoot(int target, std::string* why) {
     game::ShootScene* range = shownRange(driver_);
     if (!range) return *why = "no shooting range is shown", std::nullopt;
-    engine::Node* mark = range->targets()->mark(static_cast<size_t>(std::max(target, 0)));
+    engine::Node* mark = range->getTargets()->mark(static_cast<size_t>(std::max(target, 0)));
     if (target < 0 || !mark) return *why = "no target " + std::to_string(target), std::nullopt;
-    if (!range->bullets()->haveBullets()) return *why = "the magazine is empty", std::nullopt;
+    if (!range->getBullets()->haveBullets()) return *why = "the magazine is empty", std::nullopt;
 
-    const Vec2 centre = range->targets()->convertToWorldSpace(mark->getPosition());
-    const int hitsBefore = range->targets()->result.hitsCnt;
+    const Vec2 centre = range->getTargets()->convertToWorldSpace(mark->getPosition());
+    const int hitsBefore = range->getTargets()->result.hitsCnt;
     ShotReport report;
     report.target = target;
     Vec2 last = sightOf(*range);
@@ -122,14 +122,14 @@ std::optional<ShotReport> RangePlayer::shoot(int target, std::string* why) {
             report.error = error.length();
             report.frames = frame;
             letGo();
-            press(worldOf(range->fireCtrl(), range->fireCtrl()->fireCentre()));
+            press(worldOf(range->getFireCtrl(), range->getFireCtrl()->fireCentre()));
             driver_.runFrames(1);
-            report.hit = range->targets()->result.hitsCnt > hitsBefore;
+            report.hit = range->getTargets()->result.hitsCnt > hitsBefore;
             return report;
         }
         steer(*range, error);
         if (breathAvailable(*range)) {
-            press(worldOf(range->fireCtrl(), range->fireCtrl()->breathCentre()));
+            press(worldOf(range->getFireCtrl(), range->getFireCtrl()->breathCentre()));
             ++frame;
         }
         driver_.runFrames(1);
@@ -145,7 +145,7 @@ std::optional<SeriesReport> RangePlayer::series(std::string* why) {
     game::ShootScene* range = shownRange(driver_);
     if (!range) return *why = "no shooting range is shown", std::nullopt;
     SeriesReport report;
-    report.wind = range->wind();
+    report.wind = range->getWind();
     const int start = driver_.frames();
     for (int target = 0; target < game::ShootTargets::kTargetsCnt; ++target) {
         if (!shoot(target, why)) return std::nullopt;
@@ -154,8 +154,8 @@ std::optional<SeriesReport> RangePlayer::series(std::string* why) {
     game::RestrainScene* overlay = overlayOf(*range);
     if (!overlay) return *why = "the series' overlay did not come", std::nullopt;
     report.frames = driver_.frames() - start;
-    report.hits = range->targets()->result.hitsCnt;
-    report.hitsMask = range->targets()->result.hitsMask;
+    report.hits = range->getTargets()->result.hitsCnt;
+    report.hitsMask = range->getTargets()->result.hitsMask;
     report.coins = game::nodeText(overlay->findDescendant("txtCoinsVal"));
     report.time = game::nodeText(overlay->findDescendant("txtTimeMin")) + ":" +
                   game::nodeText(overlay->findDescendant("txtTimeSec"));

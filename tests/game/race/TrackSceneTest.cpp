@@ -19,6 +19,7 @@
 #include "game/app/NodeText.h"
 #include "game/race/TrackStart.h"
 #include "game/race/TrackWrongWay.h"
+#include "game/screens/rating/RatingScene.h"
 #include "game/screens/results/RestrainScene.h"
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
@@ -478,12 +479,11 @@ TEST_F(TrackSceneTest, ComingBackOverTheResultDoesNotStartARace) {
     finishRace();
     run_.runFor(1.6);
     ASSERT_TRUE(run_.runUntil([this] { return result() != nullptr; }));
-    tap("nodePane/butRating");  // the overlay stays
-    ASSERT_NE(result(), nullptr);
-    // A screen over the race and back (the rating table's way).
-    Navigator::i()->push(racetest::BelowRace::create(), Navigator::Animation::CrossFade);
+    tap("nodePane/butRating");  // the rating table over the race; the overlay stays
     ASSERT_TRUE(run_.settle());
-    Navigator::i()->pop(Navigator::Animation::CrossFade);
+    ASSERT_NE(dynamic_cast<RatingScene*>(Navigator::i()->top()), nullptr) << "the button shows the table";
+    ASSERT_NE(result(), nullptr);
+    Navigator::i()->pop(Navigator::Animation::CrossFade);  // and back
     ASSERT_TRUE(run_.settle());
     EXPECT_EQ(Game::i()->state, Game::Finish);
     EXPECT_EQ(childOf<TrackStart>(race_), nullptr);

@@ -171,7 +171,7 @@ TEST_F(ShootGunTest, AFrozenGunDoesNotMove) {
     gun->setMoving(Vec2(60, 0));
     gun->setRebound(40);
     gun->body()->SetTransform(b2Vec2(3, 1), 0);
-    gun->frozen = true;
+    gun->isFrozen = true;
     for (int i = 0; i < 30; ++i) frame();
     EXPECT_EQ(gun->aimCenter(), Vec2(2, 1));
     EXPECT_EQ(bodyPos(), Vec2(3, 1));

@@ -97,25 +97,25 @@ protected:
 
     /// Holds the sight still on a point of the range's centre node, and lets one frame copy it.
     void holdSightAt(Vec2 inCenter) {
-        ShootGun* gun = scene_->gun();
-        gun->frozen = true;
+        ShootGun* gun = scene_->getGun();
+        gun->isFrozen = true;
         gun->body()->SetTransform(toMetres(inCenter), 0);
         gun->body()->SetLinearVelocity(b2Vec2(0, 0));
         run_.runFrames(1);
     }
     /// The centre of target i in the centre node's space.
     Vec2 target(int i) const {
-        engine::Node* mark = scene_->targets()->mark(static_cast<size_t>(i));
-        return scene_->gun()->getParent()->convertToNodeSpace(
-            scene_->targets()->convertToWorldSpace(mark->getPosition()));
+        engine::Node* mark = scene_->getTargets()->mark(static_cast<size_t>(i));
+        return scene_->getGun()->getParent()->convertToNodeSpace(
+            scene_->getTargets()->convertToWorldSpace(mark->getPosition()));
     }
     Vec2 worldCentre(engine::Node* node) const {
         return node->getParent()->convertToWorldSpace(node->getPosition());
     }
     /// Presses the fire button with a finger (down and up).
-    void fire() { run_.tap(scene_->fireCtrl()->convertToWorldSpace(scene_->fireCtrl()->fireCentre())); }
+    void fire() { run_.tap(scene_->getFireCtrl()->convertToWorldSpace(scene_->getFireCtrl()->fireCentre())); }
     void pressBreath() {
-        run_.tap(scene_->fireCtrl()->convertToWorldSpace(scene_->fireCtrl()->breathCentre()));
+        run_.tap(scene_->getFireCtrl()->convertToWorldSpace(scene_->getFireCtrl()->breathCentre()));
     }
     void hit(int i) {
         holdSightAt(target(i));
@@ -159,11 +159,11 @@ TEST_F(ShootSceneTest, PracticeStartsItsOwnClockAndASeriesWithTheDrawnWind) {
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(Game::i()->state, Game::Play) << c.random;
         EXPECT_EQ(Game::i()->part, Game::Shoot) << c.random;
-        EXPECT_EQ(scene->bullets()->bulletsCnt(), 5);
-        EXPECT_TRUE(scene->pauseButton()->isEnabled());
-        EXPECT_EQ(scene->wind(), c.wind);
-        EXPECT_EQ(scene->flag()->wind(), c.wind);
-        EXPECT_FLOAT_EQ(scene->gun()->windCorr(), c.corr) << c.random;
+        EXPECT_EQ(scene->getBullets()->bulletsCnt(), 5);
+        EXPECT_TRUE(scene->getPauseButton()->isEnabled());
+        EXPECT_EQ(scene->getWind(), c.wind);
+        EXPECT_EQ(scene->getFlag()->wind(), c.wind);
+        EXPECT_FLOAT_EQ(scene->getGun()->windCorr(), c.corr) << c.random;
         Navigator::i()->pop(Navigator::Animation::None);
         ASSERT_TRUE(run_.settle());
     }
@@ -174,14 +174,14 @@ TEST_F(ShootSceneTest, HitsMarkTargetsMissesCostTwelveSecondsAndAnEmptyMagazineD
     const int64_t start = Game::i()->startTime;
     hit(0);
     hit(3);
-    EXPECT_EQ(scene_->targets()->result.hitsMask, 0b01001);
-    EXPECT_TRUE(scene_->targets()->mark(3)->isVisible());
+    EXPECT_EQ(scene_->getTargets()->result.hitsMask, 0b01001);
+    EXPECT_TRUE(scene_->getTargets()->mark(3)->isVisible());
     EXPECT_EQ(Game::i()->startTime, start);
     miss();
     EXPECT_EQ(start - Game::i()->startTime, 12 * kSecond);
     miss();
     miss();
-    EXPECT_EQ(scene_->bullets()->bulletsCnt(), 0);
+    EXPECT_EQ(scene_->getBullets()->bulletsCnt(), 0);
     EXPECT_EQ(start - Game::i()->startTime, 36 * kSecond);
     // The clock shows the penalties at once.
     const long shown = static_cast<long>(engine::sys::nowSeconds() - Game::i()->startSeconds);
@@ -198,7 +198,7 @@ TEST_F(ShootSceneTest, AfterTheLastShotGameChangesAtOneSecondAndTheOverlayComesA
     ASSERT_NE(open(true), nullptr);
     for (int i = 0; i < 4; ++i) hit(i);
     miss();  // the tap ran two frames after the press
-    EXPECT_FALSE(scene_->pauseButton()->isEnabled());
+    EXPECT_FALSE(scene_->getPauseButton()->isEnabled());
     run_.runFrames(56);  // 58 frames after the shot
     EXPECT_EQ(Game::i()->state, Game::Play);
     run_.runFrames(3);
@@ -225,12 +225,12 @@ TEST_F(ShootSceneTest, PracticeRestartRunsTheNextSeriesHereAndQuitGoesBackToTheM
     EXPECT_EQ(Navigator::i()->top(), scene_);
     EXPECT_EQ(Game::i()->state, Game::Play);
     EXPECT_TRUE(Game::i()->shootResults.empty());
-    EXPECT_EQ(scene_->bullets()->bulletsCnt(), 5);
-    EXPECT_TRUE(scene_->pauseButton()->isEnabled());
-    EXPECT_FALSE(scene_->gun()->frozen);
+    EXPECT_EQ(scene_->getBullets()->bulletsCnt(), 5);
+    EXPECT_TRUE(scene_->getPauseButton()->isEnabled());
+    EXPECT_FALSE(scene_->getGun()->isFrozen);
     EXPECT_EQ(raceNanos(), 0);  // a fresh clock
 
-    scene_->gun()->frozen = false;
+    scene_->getGun()->isFrozen = false;
     for (int i = 0; i < 5; ++i) miss();
     run_.runFor(2.6);
     ASSERT_TRUE(tapOverlayButton("butQuit"));
@@ -284,18 +284,18 @@ TEST_F(ShootSceneTest, PauseFreezesTheSightAndStopsTheWorldUntilResume) {
     ASSERT_TRUE(run_.tapNode("butPause"));
     EXPECT_EQ(Game::i()->state, Game::Pause);
     ASSERT_NE(overlay<PauseScene>(), nullptr);
-    EXPECT_TRUE(scene_->gun()->frozen);
-    const Vec2 sight = scene_->gun()->getPosition();
-    const b2Vec2 velocity = scene_->gun()->body()->GetLinearVelocity();
+    EXPECT_TRUE(scene_->getGun()->isFrozen);
+    const Vec2 sight = scene_->getGun()->getPosition();
+    const b2Vec2 velocity = scene_->getGun()->body()->GetLinearVelocity();
     run_.runFrames(30);
-    EXPECT_EQ(scene_->gun()->getPosition(), sight);
-    EXPECT_EQ(scene_->gun()->body()->GetLinearVelocity(), velocity);
+    EXPECT_EQ(scene_->getGun()->getPosition(), sight);
+    EXPECT_EQ(scene_->getGun()->body()->GetLinearVelocity(), velocity);
 
     ASSERT_TRUE(run_.tapNode("nodePane/butResume"));
     EXPECT_TRUE(run_.log().contains("pause -> resume"));
     EXPECT_EQ(overlay<PauseScene>(), nullptr);
     EXPECT_EQ(Game::i()->state, Game::Play);
-    EXPECT_FALSE(scene_->gun()->frozen);
+    EXPECT_FALSE(scene_->getGun()->isFrozen);
 }
 
 TEST_F(ShootSceneTest, QuitFromThePauseOverlayAbortsAndLeavesOneScreenInPracticeTwoInARace) {
@@ -353,28 +353,28 @@ TEST_F(ShootSceneTest, BreathSteadiesTheSightAndTrainsTheBreathInPracticeToo) {
     ASSERT_NE(open(true), nullptr);
     const int count = User::i()->getBreathCount();
     pressBreath();
-    EXPECT_FLOAT_EQ(scene_->gun()->body()->GetMass(), 1.0f);
+    EXPECT_FLOAT_EQ(scene_->getGun()->body()->GetMass(), 1.0f);
     EXPECT_EQ(User::i()->getBreathCount(), count + 1);
-    EXPECT_FLOAT_EQ(scene_->fireCtrl()->breath()->duration(), User::i()->calcBreathDur());
+    EXPECT_FLOAT_EQ(scene_->getFireCtrl()->breath()->duration(), User::i()->calcBreathDur());
     run_.runFor(User::i()->calcBreathDur() + 0.5);  // the hold ends by itself
-    EXPECT_FLOAT_EQ(scene_->gun()->body()->GetMass(), 0.25f);
+    EXPECT_FLOAT_EQ(scene_->getGun()->body()->GetMass(), 0.25f);
 }
 
 TEST_F(ShootSceneTest, TheJoystickMovesTheAimCentreAtTwiceTheKnobOffsetPerSecond) {
     ASSERT_NE(open(true), nullptr);
-    engine::Node* knob = scene_->joystick()->knob();
+    engine::Node* knob = scene_->getJoystick()->knob();
     const Vec2 grab = worldCentre(knob);
-    const Vec2 aim = scene_->gun()->aimCenter();
+    const Vec2 aim = scene_->getGun()->aimCenter();
     run_.touchDown(grab, 1);
     run_.touchMove(grab + Vec2(100, 0), 1);  // the knob goes 60 right
     run_.runFrames(61);                      // one second of moving after the frame that moved it
-    EXPECT_NEAR((scene_->gun()->aimCenter().x - aim.x) * kPtmRatio, 120, 2.5);
-    EXPECT_NEAR(scene_->gun()->aimCenter().y, aim.y, 1e-4);
+    EXPECT_NEAR((scene_->getGun()->aimCenter().x - aim.x) * kPtmRatio, 120, 2.5);
+    EXPECT_NEAR(scene_->getGun()->aimCenter().y, aim.y, 1e-4);
     run_.touchUp(grab + Vec2(100, 0), 1);
     run_.runFrames(1);
-    const Vec2 stopped = scene_->gun()->aimCenter();
+    const Vec2 stopped = scene_->getGun()->aimCenter();
     run_.runFrames(10);
-    EXPECT_EQ(scene_->gun()->aimCenter(), stopped);
+    EXPECT_EQ(scene_->getGun()->aimCenter(), stopped);
 }
 
 // The board and the sight live in "nodeCenter", which the layout centres: a window resized
@@ -388,19 +388,19 @@ TEST_F(ShootSceneTest, AWindowResizedDuringASeriesKeepsTheSightInTheMiddleAndIts
     };
     for (const Case& c : {Case{{1280, 640}, 2, 0b00100}, Case{{800, 640}, 4, 0b10100}}) {
         SCOPED_TRACE(c.frame.width);
-        engine::Node* centre = scene_->gun()->getParent();
-        const Vec2 sightOnBoard = scene_->gun()->getPosition();
+        engine::Node* centre = scene_->getGun()->getParent();
+        const Vec2 sightOnBoard = scene_->getGun()->getPosition();
         engine::Director::i().setFrameSize(c.frame);
         run_.runFrames(1);
         const engine::Size visible = engine::Director::i().getVisibleSize();
         ASSERT_EQ(visible.width, c.frame.width);
         EXPECT_EQ(worldCentre(centre), Vec2(visible.width / 2, visible.height / 2));
-        const Vec2 sight = worldCentre(scene_->gun());
+        const Vec2 sight = worldCentre(scene_->getGun());
         const Vec2 expected = centre->convertToWorldSpace(sightOnBoard);
         EXPECT_NEAR(sight.x, expected.x, 0.5f);
         EXPECT_NEAR(sight.y, expected.y, 0.5f);
         hit(c.target);
-        EXPECT_EQ(scene_->targets()->result.hitsMask, c.hitsMask);
+        EXPECT_EQ(scene_->getTargets()->result.hitsMask, c.hitsMask);
     }
 }
 
