@@ -12,7 +12,7 @@ class Widget;
 namespace game {
 
 class ShootFireCtrl;
-class ShootJoystick;
+class Joystick;
 class TrackForceCtrl;
 
 /// Where the player is: what the actions of the control table reach.
@@ -20,7 +20,7 @@ enum class ControlContext : int { Menu = 0, Race, Range };
 
 struct ScreenControls {
     ControlContext context = ControlContext::Menu;
-    ShootJoystick* joystick = nullptr;    ///< race and range: the stick that steers or aims
+    Joystick* joystick = nullptr;         ///< race and range: the stick that steers or aims
     TrackForceCtrl* force = nullptr;      ///< race: the force control
     ShootFireCtrl* fire = nullptr;        ///< range: the breath and fire buttons
     engine::ui::Widget* pause = nullptr;  ///< race and range: the pause button

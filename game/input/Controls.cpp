@@ -6,13 +6,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Button.h"
+#include "game/app/Joystick.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/app/Overlay.h"
 #include "game/input/ControlTarget.h"
 #include "game/race/TrackForceCtrl.h"
 #include "game/shoot/ShootFireCtrl.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/state/Sound.h"
 
 namespace game {
@@ -290,7 +290,7 @@ void Controls::onControlFrame() {
         return;
     }
     focus_.clear();
-    ShootJoystick* stick = target.blocked ? nullptr : target.controls.joystick;
+    Joystick* stick = target.blocked ? nullptr : target.controls.joystick;
     fingers_.steer(isShown(stick) ? stick : nullptr, steering());
 }
 

@@ -3,7 +3,7 @@
 #include "engine/event/TouchInput.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "game/shoot/ShootJoystick.h"
+#include "game/app/Joystick.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ PlayControls::~PlayControls() {
     releaseAll();
 }
 
-void PlayControls::steer(ShootJoystick* stick, engine::Vec2 direction) {
+void PlayControls::steer(Joystick* stick, engine::Vec2 direction) {
     const bool wanted = stick && stick->knob() && (direction.x != 0 || direction.y != 0);
     // A joystick that let our finger go (the scene reset it) or another joystick: start afresh.
     if (stick_ && (!wanted || stick_.get() != stick || !stick_->isActive())) endSteer();
@@ -37,7 +37,7 @@ void PlayControls::steer(ShootJoystick* stick, engine::Vec2 direction) {
         grabbed_ = stick->convertToNodeSpace(at);
         last_ = at;
     }
-    const engine::Vec2 to = stick->convertToWorldSpace(grabbed_ + direction * ShootJoystick::_kCtrlMagn);
+    const engine::Vec2 to = stick->convertToWorldSpace(grabbed_ + direction * Joystick::_kCtrlMagn);
     if (to == last_) return;
     touches.touchMoved(kSteerTouch, to);
     last_ = to;

@@ -4,10 +4,10 @@
 // their own touch rules (the endurance check of the force control, the breath button's lock,
 // the joystick's 60-point limit) and the game's rules do not fork.
 //
-//   steer(stick, d)   a finger holds the joystick's knob ("nodeJoystick", ShootJoystick) and
+//   steer(stick, d)   a finger holds the joystick's knob ("nodeJoystick", Joystick) and
 //                     drags it by d × 60 points (d of length 0..1, y up): the push the race
 //                     reads grows with the square of the deflection, as for a finger; d = 0
-//                     lets go. A knob the scene put back (ShootJoystick::reset) is grabbed
+//                     lets go. A knob the scene put back (Joystick::reset) is grabbed
 //                     again; another joystick (the range after the race) is taken over.
 //   hold(h, node, p)  a finger goes down on (or comes off) the point p of node: the force
 //                     control's centre, the breath or the fire button.
@@ -18,7 +18,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/shoot/ShootJoystick.h"
+#include "game/app/Joystick.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ public:
     PlayControls(const PlayControls&) = delete;
     PlayControls& operator=(const PlayControls&) = delete;
 
-    void steer(ShootJoystick* stick, engine::Vec2 direction);
+    void steer(Joystick* stick, engine::Vec2 direction);
     void hold(Hold which, engine::Node* node, engine::Vec2 pointInNode, bool down);
     void tap(engine::Node* node);
     /// Lifts every finger (the held ones and the steering one).
@@ -43,9 +43,9 @@ public:
 private:
     void endSteer();
 
-    engine::RefPtr<ShootJoystick> stick_;  // the joystick our steering finger holds
-    engine::Vec2 grabbed_;                 // where the finger went down, in the joystick's space
-    engine::Vec2 last_;                    // where it was last reported, world space
+    engine::RefPtr<Joystick> stick_;  // the joystick our steering finger holds
+    engine::Vec2 grabbed_;            // where the finger went down, in the joystick's space
+    engine::Vec2 last_;               // where it was last reported, world space
     bool holding_[static_cast<int>(Hold::Count)] = {};
     engine::Vec2 holdAt_[static_cast<int>(Hold::Count)];
 };

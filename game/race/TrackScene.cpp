@@ -19,6 +19,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
+#include "game/app/Joystick.h"
 #include "game/app/LoadingOvl.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
@@ -42,7 +43,6 @@
 #include "game/screens/results/ResultPane.h"
 #include "game/screens/results/ResultScene.h"
 #include "game/server/RequestClient.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootScene.h"
 #include "game/state/Game.h"
 #include "game/state/Sound.h"
@@ -156,7 +156,7 @@ void TrackScene::findWidgets(engine::Node* root) {
     endur_ = dynamic_cast<TrackEndur*>(root->getChildByName("nodeEndur"));
     timer_ = dynamic_cast<TrackTimer*>(root->getChildByName("nodeTimer"));
     loop_ = dynamic_cast<TrackLoop*>(root->getChildByName("nodeLoop"));
-    joystick_ = dynamic_cast<ShootJoystick*>(root->getChildByName("nodeJoystick"));
+    joystick_ = dynamic_cast<Joystick*>(root->getChildByName("nodeJoystick"));
     forceCtrl_ = dynamic_cast<TrackForceCtrl*>(root->getChildByName("nodeForceCtrl"));
     map_ = dynamic_cast<TrackMap*>(root->getChildByName("map"));
     // The scene cannot race without these; a layout that lacks one gets a bare one, so that
@@ -170,7 +170,7 @@ void TrackScene::findWidgets(engine::Node* root) {
     standIn(map_, TrackMap::create(), "map");
     standIn(endur_, TrackEndur::create(), "nodeEndur");
     standIn(forceCtrl_, TrackForceCtrl::create(), "nodeForceCtrl");
-    standIn(joystick_, ShootJoystick::create(), "nodeJoystick");
+    standIn(joystick_, Joystick::create(), "nodeJoystick");
     txtGameState_ = dynamic_cast<engine::Label*>(root->getChildByName("txtGameState"));
     txtGameLoops_ = dynamic_cast<engine::Label*>(root->getChildByName("txtGameLoops"));
 }
@@ -191,9 +191,7 @@ void TrackScene::configureWidgets(engine::Node* root) {
     if (timer_) timer_->configure();
     if (loop_) loop_->configure();
     joystick_->configure();
-    joystick_->onMove = [this](ShootJoystick* sender, engine::Vec2 position) {
-        onJoystick(sender, position);
-    };
+    joystick_->onMove = [this](Joystick* sender, engine::Vec2 position) { onJoystick(sender, position); };
     forceCtrl_->configure();
     forceCtrl_->onEvent = [this](TrackForceCtrl* sender, TrackForceCtrl::Event event) {
         onForceCtrlEvent(sender, event);
@@ -571,10 +569,9 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
 
 // --- the race controls -------------------------------------------------------------------------
 
-void TrackScene::onJoystick(ShootJoystick* sender, engine::Vec2 position) {
-    const float magnSq = sender && sender->ctrlMagnSq > 0
-                             ? sender->ctrlMagnSq
-                             : ShootJoystick::_kCtrlMagn * ShootJoystick::_kCtrlMagn;
+void TrackScene::onJoystick(Joystick* sender, engine::Vec2 position) {
+    const float magnSq =
+        sender && sender->ctrlMagnSq > 0 ? sender->ctrlMagnSq : Joystick::_kCtrlMagn * Joystick::_kCtrlMagn;
     const float push = RaceSession::pushOf(position, magnSq);
     TrackActor* actor = map_->getActor();
     actor->direction = position;

@@ -68,7 +68,7 @@ class Button;
 namespace game {
 
 class PauseScene;
-class ShootJoystick;
+class Joystick;
 class TrackCoins;
 class TrackLoop;
 class TrackMap;
@@ -120,7 +120,7 @@ public:
     // --- the race controls' handlers -------------------------------------------------------
     /// The knob's position: the skier's direction, and push (x² + y²) / 3600 (at most 1); the
     /// skiing sound goes on above a push of 0.2.
-    void onJoystick(ShootJoystick* sender, engine::Vec2 position);
+    void onJoystick(Joystick* sender, engine::Vec2 position);
     /// True for a non-zero argument or with more than 30 % endurance.
     bool onForceCtrlCan(TrackForceCtrl* sender, int value);
     /// On: the boost and the drain; Off: back, the refill and the speed training count.
@@ -146,7 +146,7 @@ public:
     TrackWrongWay* getWrongWay() const { return wrongWay_.get(); }
     TrackEndur* getEndur() const { return endur_; }
     TrackForceCtrl* getForceCtrl() const { return forceCtrl_; }
-    ShootJoystick* getJoystick() const { return joystick_; }
+    Joystick* getJoystick() const { return joystick_; }
     engine::ui::Button* getPauseButton() const { return butPause_; }
     const std::vector<engine::Vec2>& getShootPlaces() const { return course_.shootPlaces; }
     bool isResultShown() const { return isResultShown_; }
@@ -180,7 +180,7 @@ private:
     TrackEndur* endur_ = nullptr;
     TrackTimer* timer_ = nullptr;
     TrackLoop* loop_ = nullptr;
-    ShootJoystick* joystick_ = nullptr;
+    Joystick* joystick_ = nullptr;
     TrackForceCtrl* forceCtrl_ = nullptr;
     engine::Node* root_ = nullptr;
     std::unique_ptr<TrackWrongWay> wrongWay_;

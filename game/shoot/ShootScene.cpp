@@ -12,6 +12,7 @@
 #include "engine/platform/Director.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
+#include "game/app/Joystick.h"
 #include "game/app/Navigator.h"
 #include "game/race/BodyNodes.h"
 #include "game/race/GhostManager.h"
@@ -25,7 +26,6 @@
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootFlag.h"
 #include "game/shoot/ShootGun.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootMarks.h"
 #include "game/shoot/ShootTargets.h"
 #include "game/state/Game.h"
@@ -102,7 +102,7 @@ bool ShootScene::findPieces(engine::Node* root) {
     gun_ = childOf<ShootGun>(center, "nodeGun");
     marks_ = childOf<ShootMarks>(center, "nodeMarks");
     bullets_ = childOf<ShootBullets>(root, "nodeBullets");
-    joystick_ = childOf<ShootJoystick>(root, "nodeJoystick");
+    joystick_ = childOf<Joystick>(root, "nodeJoystick");
     fireCtrl_ = childOf<ShootFireCtrl>(root, "nodeFireCtrl");
     flag_ = childOf<ShootFlag>(root, "nodeFlag");
     const char* missing = !targets_    ? "nodeCenter/nodeTargets"
@@ -127,7 +127,7 @@ void ShootScene::bindPieces() {
     bullets_->setAllBulletsCnt(kBullets);
     if (joystick_) {
         joystick_->configure();
-        joystick_->onMove = [this](ShootJoystick* sender, engine::Vec2 v) { onJoystick(sender, v); };
+        joystick_->onMove = [this](Joystick* sender, engine::Vec2 v) { onJoystick(sender, v); };
     }
     fireCtrl_->configure();
     if (fireCtrl_->breath()) fireCtrl_->breath()->setDuration(User::i()->calcBreathDur());
@@ -189,7 +189,7 @@ void ShootScene::update(float dt) {
 
 // --- controls ---------------------------------------------------------------------------------
 
-void ShootScene::onJoystick(ShootJoystick*, engine::Vec2 v) {
+void ShootScene::onJoystick(Joystick*, engine::Vec2 v) {
     gun_->setMoving(v * 2);
 }
 

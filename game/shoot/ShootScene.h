@@ -60,7 +60,7 @@ class ShootBullets;
 class ShootFireCtrl;
 class ShootFlag;
 class ShootGun;
-class ShootJoystick;
+class Joystick;
 class ShootMarks;
 class ShootTargets;
 class TrackTimer;
@@ -95,7 +95,7 @@ public:
     void update(float dt) override;
 
     /// The joystick's knob offset v moves the aim centre at 2 v points per second.
-    void onJoystick(ShootJoystick* sender, engine::Vec2 v);
+    void onJoystick(Joystick* sender, engine::Vec2 v);
     /// BreathOn: the sight steadies and the breath training counts one more; BreathOff: the
     /// sight is light again; Fire: a shot. Other values: nothing.
     void onFireCtrl(ShootFireCtrl* sender, int action);
@@ -121,7 +121,7 @@ public:
     ShootBullets* getBullets() const { return bullets_; }
     ShootFlag* getFlag() const { return flag_; }
     ShootFireCtrl* getFireCtrl() const { return fireCtrl_; }
-    ShootJoystick* getJoystick() const { return joystick_; }
+    Joystick* getJoystick() const { return joystick_; }
     engine::ui::Button* getPauseButton() const { return pauseButton_; }
     b2World& getWorld() { return world_; }
     /// The wind level of the current series.
@@ -149,7 +149,7 @@ private:
     ShootBullets* bullets_ = nullptr;
     ShootFlag* flag_ = nullptr;
     ShootGun* gun_ = nullptr;
-    ShootJoystick* joystick_ = nullptr;
+    Joystick* joystick_ = nullptr;
     ShootFireCtrl* fireCtrl_ = nullptr;
     int wind_ = 0;
     std::optional<std::mt19937> fairRandom_;  // a competition's stage: its own random source

@@ -19,7 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "game/shoot/ShootJoystick.h"
+#include "game/app/Joystick.h"
 #include "game/state/Game.h"
 #include "tools/sim/Driver.h"
 
@@ -46,7 +46,7 @@ public:
         director.setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FixedHeight);
         engine::Scene* scene = engine::Scene::create();
 
-        ShootJoystick* joystick = ShootJoystick::create();
+        Joystick* joystick = Joystick::create();
         joystick->setName("nodeJoystick");
         joystick->setPosition(Vec2(200, 150));
         engine::Sprite* knob = engine::Sprite::create();
@@ -56,7 +56,7 @@ public:
         knob->setAnchorPoint(Vec2(0.5f, 0.5f));
         joystick->addChild(knob);
         joystick->configure();
-        joystick->onMove = [](ShootJoystick*, Vec2 p) { heard->knob.push_back(p); };
+        joystick->onMove = [](Joystick*, Vec2 p) { heard->knob.push_back(p); };
         scene->addChild(joystick);
 
         engine::ui::Button* hold = engine::ui::Button::create();

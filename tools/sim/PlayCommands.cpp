@@ -7,10 +7,10 @@
 #include "engine/event/TouchInput.h"
 #include "engine/scene/NodePath.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/Joystick.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackMap.h"
 #include "game/race/TrackScene.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/state/Game.h"
 #include "tools/sim/Driver.h"
 #include "tools/sim/ScriptText.h"
@@ -124,14 +124,14 @@ bool PlayCommands::wait(const std::string& path, long maxFrames) {
     return fail("\"" + path + "\" was not on the screen within " + std::to_string(maxFrames) + " frames");
 }
 
-game::ShootJoystick* PlayCommands::shownJoystick() const {
+game::Joystick* PlayCommands::shownJoystick() const {
     const engine::NodeSearch found = engine::findByNamePath(engine::shownScene(), "nodeJoystick");
-    auto* joystick = dynamic_cast<game::ShootJoystick*>(found.node);
+    auto* joystick = dynamic_cast<game::Joystick*>(found.node);
     return joystick && joystick->knob() ? joystick : nullptr;
 }
 
 bool PlayCommands::stick(Vec2 offset) {
-    game::ShootJoystick* joystick = shownJoystick();
+    game::Joystick* joystick = shownJoystick();
     if (!joystick) return fail("no joystick \"nodeJoystick\" on the screen");
     engine::TouchInput& touches = engine::TouchInput::i();
     // A knob that let go of our finger (the race resets it at a range) is grabbed afresh.
@@ -256,7 +256,7 @@ void PlayCommands::steer() {
         steerWith(steerBy_, d);
         return;
     }
-    (void)stick(d * (game::ShootJoystick::_kCtrlMagn / length));
+    (void)stick(d * (game::Joystick::_kCtrlMagn / length));
 }
 
 }  // namespace sim

@@ -23,7 +23,7 @@
 #include "tools/sim/ControlCommands.h"
 
 namespace game {
-class ShootJoystick;
+class Joystick;
 class TrackScene;
 }  // namespace game
 
@@ -66,7 +66,7 @@ public:
 
 private:
     bool fail(std::string why);
-    game::ShootJoystick* shownJoystick() const;
+    game::Joystick* shownJoystick() const;
     void steer();
 
     Driver& driver_;

@@ -5,13 +5,13 @@
 
 #include "engine/event/TouchInput.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/Joystick.h"
 #include "game/app/NodeText.h"
 #include "game/screens/results/RestrainScene.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootBullets.h"
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootGun.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootScene.h"
 #include "game/shoot/ShootTargets.h"
 #include "tools/sim/Driver.h"
@@ -75,7 +75,7 @@ void RangePlayer::press(Vec2 world) {
 }
 
 void RangePlayer::steer(game::ShootScene& range, Vec2 error) {
-    game::ShootJoystick* stick = range.getJoystick();
+    game::Joystick* stick = range.getJoystick();
     if (!stick || !stick->knob()) return;
     if (!steering_) {
         const engine::Sprite* knob = stick->knob();
@@ -85,8 +85,7 @@ void RangePlayer::steer(game::ShootScene& range, Vec2 error) {
     }
     Vec2 offset = error * kGain;
     const float length = offset.length();
-    if (length > game::ShootJoystick::_kCtrlMagn)
-        offset = offset * (game::ShootJoystick::_kCtrlMagn / length);
+    if (length > game::Joystick::_kCtrlMagn) offset = offset * (game::Joystick::_kCtrlMagn / length);
     engine::TouchInput::i().touchMoved(kStick, grab_ + offset);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutPass.h"
 #include "engine/scene/Node.h"
+#include "game/app/Joystick.h"
 #include "game/race/Ghost.h"
 #include "game/race/PausePane.h"
 #include "game/race/TrackActor.h"
@@ -57,7 +58,6 @@
 #include "game/shoot/ShootFireCtrl.h"
 #include "game/shoot/ShootFlag.h"
 #include "game/shoot/ShootGun.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/shoot/ShootMarks.h"
 #include "game/shoot/ShootTargets.h"
 #include "tests/support/AssetRootScope.h"
@@ -633,7 +633,7 @@ TEST_F(RaceLayout, EveryFileLoadsIntoTheGameWidgetsWithoutAnError) {
     ASSERT_NE(race, nullptr);
     EXPECT_NE(dynamic_cast<game::TrackMap*>(race->getChildByName("map")), nullptr);
     EXPECT_NE(dynamic_cast<game::TrackForceCtrl*>(race->getChildByName("nodeForceCtrl")), nullptr);
-    EXPECT_NE(dynamic_cast<game::ShootJoystick*>(race->getChildByName("nodeJoystick")), nullptr);
+    EXPECT_NE(dynamic_cast<game::Joystick*>(race->getChildByName("nodeJoystick")), nullptr);
     EXPECT_NE(
         dynamic_cast<game::TrackActor*>(engine::LayoutLoader::i().createNode("csd/Track/TrackActor0.csb")),
         nullptr);

@@ -18,6 +18,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/app/Joystick.h"
 #include "game/app/NativeAlert.h"
 #include "game/app/Navigator.h"
 #include "game/app/Overlay.h"
@@ -26,7 +27,6 @@
 #include "game/race/TrackForceCtrl.h"
 #include "game/shoot/ShootBreath.h"
 #include "game/shoot/ShootFireCtrl.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/state/Sound.h"
 #include "tests/game/app/RecordedAlerts.h"
 #include "tests/support/AssetRootScope.h"
@@ -219,7 +219,7 @@ protected:
         root->setContentSize(engine::Director::i().getVisibleSize());
         engine::doLayout(root);
         screen_->addChild(root);
-        stick_ = dynamic_cast<ShootJoystick*>(root->findDescendant("nodeJoystick"));
+        stick_ = dynamic_cast<Joystick*>(root->findDescendant("nodeJoystick"));
         fire_ = dynamic_cast<ShootFireCtrl*>(root->findDescendant("nodeFireCtrl"));
         ASSERT_TRUE(stick_ && fire_);
         screen_->said.context = ControlContext::Range;
@@ -227,7 +227,7 @@ protected:
         screen_->said.fire = fire_;
         stick_->configure();
         fire_->configure();
-        stick_->onMove = [this](ShootJoystick*, Vec2 p) { moves_.push_back(p); };
+        stick_->onMove = [this](Joystick*, Vec2 p) { moves_.push_back(p); };
         fire_->onAction = [this](ShootFireCtrl*, ShootFireCtrl::Action a) { actions_.push_back(a); };
         run_.runFrames(1);
     }
@@ -239,7 +239,7 @@ protected:
 
     std::optional<testsupport::AssetRootScope> assets_;
     PlayScreen* screen_ = nullptr;
-    ShootJoystick* stick_ = nullptr;
+    Joystick* stick_ = nullptr;
     ShootFireCtrl* fire_ = nullptr;
     std::vector<Vec2> moves_;
     std::vector<ShootFireCtrl::Action> actions_;

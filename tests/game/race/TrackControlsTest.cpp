@@ -8,11 +8,11 @@
 
 #include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/Joystick.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackEndur.h"
 #include "game/race/TrackForceCtrl.h"
 #include "game/race/TrackScene.h"
-#include "game/shoot/ShootJoystick.h"
 #include "game/state/User.h"
 #include "tests/game/race/TrackSceneFixture.h"
 

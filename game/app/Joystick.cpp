@@ -1,4 +1,4 @@
-#include "game/shoot/ShootJoystick.h"
+#include "game/app/Joystick.h"
 
 #include <algorithm>
 
@@ -8,11 +8,11 @@
 
 namespace game {
 
-ShootJoystick* ShootJoystick::create() {
-    return engine::createAutoreleased<ShootJoystick>();
+Joystick* Joystick::create() {
+    return engine::createAutoreleased<Joystick>();
 }
 
-bool ShootJoystick::init() {
+bool Joystick::init() {
     if (!engine::Node::init()) return false;
     engine::EventListenerTouchAllAtOnce::createForNode(
         this, [this](const auto& t, engine::TouchEvent*) { touchesBegan(t); },
@@ -21,19 +21,19 @@ bool ShootJoystick::init() {
     return true;
 }
 
-void ShootJoystick::configure() {
+void Joystick::configure() {
     ctrlMagnSq = _kCtrlMagn * _kCtrlMagn;
     knob_ = dynamic_cast<engine::Sprite*>(getChildByName("sprCtrl"));
     if (knob_) knobHome_ = knob_->getPosition();
 }
 
-void ShootJoystick::reset() {
+void Joystick::reset() {
     if (onMove) onMove(this, engine::Vec2(0, 0));
     if (knob_) knob_->setPosition(knobHome_);
     active_ = false;
 }
 
-void ShootJoystick::touchesBegan(const std::vector<engine::Touch*>& touches) {
+void Joystick::touchesBegan(const std::vector<engine::Touch*>& touches) {
     if (!knob_) return;
     for (engine::Touch* touch : touches) {
         const engine::Rect& rect = knob_->getTextureRect();
@@ -45,7 +45,7 @@ void ShootJoystick::touchesBegan(const std::vector<engine::Touch*>& touches) {
     }
 }
 
-void ShootJoystick::touchesMoved(const std::vector<engine::Touch*>& touches) {
+void Joystick::touchesMoved(const std::vector<engine::Touch*>& touches) {
     for (engine::Touch* touch : touches) {
         if (touch->getId() != touchId_ || !active_) continue;
         const engine::Vec2 d = convertToNodeSpace(touch->getLocation()) - touchStart_;
@@ -58,7 +58,7 @@ void ShootJoystick::touchesMoved(const std::vector<engine::Touch*>& touches) {
     }
 }
 
-void ShootJoystick::touchesEnded(const std::vector<engine::Touch*>& touches) {
+void Joystick::touchesEnded(const std::vector<engine::Touch*>& touches) {
     for (engine::Touch* touch : touches) {
         if (touch->getId() == touchId_) reset();
     }

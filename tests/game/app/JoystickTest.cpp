@@ -1,4 +1,4 @@
-#include "game/shoot/ShootJoystick.h"
+#include "game/app/Joystick.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "tests/game/shoot/RangeFixture.h"
 
 using engine::Vec2;
-using game::ShootJoystick;
+using game::Joystick;
 
 namespace {
 
@@ -19,7 +19,7 @@ const char* const kLayout = R"(<layout>
   </node>
 </layout>)";
 
-class ShootJoystickTest : public rangetest::RangeFixture {
+class JoystickTest : public rangetest::RangeFixture {
 protected:
     void SetUp() override {
         RangeFixture::SetUp();
@@ -27,21 +27,21 @@ protected:
         game::ShootJoystickReader::registerReader();
         root = show("joystick.csb", kLayout);
         ASSERT_NE(root, nullptr);
-        stick = dynamic_cast<ShootJoystick*>(root);
+        stick = dynamic_cast<Joystick*>(root);
         ASSERT_NE(stick, nullptr);
         stick->configure();
-        stick->onMove = [this](ShootJoystick* sender, Vec2 v) {
+        stick->onMove = [this](Joystick* sender, Vec2 v) {
             EXPECT_EQ(sender, stick);
             moves.push_back(v);
         };
     }
 
     engine::Node* root = nullptr;
-    ShootJoystick* stick = nullptr;
+    Joystick* stick = nullptr;
     std::vector<Vec2> moves;
 };
 
-TEST_F(ShootJoystickTest, DragIsLimitedTo60PointsAndReleaseReportsZero) {
+TEST_F(JoystickTest, DragIsLimitedTo60PointsAndReleaseReportsZero) {
     EXPECT_FLOAT_EQ(stick->ctrlMagnSq, 3600.0f);
     down({205, 145});
     EXPECT_TRUE(stick->isActive());
@@ -60,7 +60,7 @@ TEST_F(ShootJoystickTest, DragIsLimitedTo60PointsAndReleaseReportsZero) {
     EXPECT_FALSE(stick->isActive());
 }
 
-TEST_F(ShootJoystickTest, TouchOffTheKnobAndOtherFingersAreIgnored) {
+TEST_F(JoystickTest, TouchOffTheKnobAndOtherFingersAreIgnored) {
     down({300, 300});  // far from the knob
     move({320, 300});
     EXPECT_FALSE(stick->isActive());
@@ -74,7 +74,7 @@ TEST_F(ShootJoystickTest, TouchOffTheKnobAndOtherFingersAreIgnored) {
     EXPECT_FLOAT_EQ(moves.back().x, 10);
 }
 
-TEST_F(ShootJoystickTest, FingerBackOnItsStartRestsTheKnob) {
+TEST_F(JoystickTest, FingerBackOnItsStartRestsTheKnob) {
     down({200, 150});
     move({240, 150});
     move({200, 150});
@@ -82,7 +82,7 @@ TEST_F(ShootJoystickTest, FingerBackOnItsStartRestsTheKnob) {
     EXPECT_EQ(moves.back(), Vec2(0, 0));  // no direction: home, never NaN
 }
 
-TEST_F(ShootJoystickTest, ResetTellsZeroAndLetsTheKnobGo) {
+TEST_F(JoystickTest, ResetTellsZeroAndLetsTheKnobGo) {
     down({200, 150});
     move({250, 150});
     stick->reset();
@@ -92,7 +92,7 @@ TEST_F(ShootJoystickTest, ResetTellsZeroAndLetsTheKnobGo) {
     EXPECT_EQ(moves.size(), 2u);
 }
 
-TEST_F(ShootJoystickTest, BackOnScreenHearsEachTouchOnce) {
+TEST_F(JoystickTest, BackOnScreenHearsEachTouchOnce) {
     // The race's joystick leaves the screen at every range and comes back after it.
     root->retain();
     root->removeFromParent();

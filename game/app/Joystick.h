@@ -6,10 +6,11 @@
 // back and tells (0, 0). The layout puts the knob's rest position at the joystick's origin, so
 // the reported position is the offset (length at most 60).
 //
-// Made by ShootJoystickReader from a layout; the owner calls configure() after loading and then
-// sets onMove. It listens to all touches at once while it is on screen (scene-graph priority;
-// one listener for its life, paused by the dispatcher while it is off the screen), so a joystick
-// that comes back (the race after a range) hears each touch once. Main thread only.
+// Layouts name it by its reader's name, class "ShootJoystick" (ShootJoystickReader, the name the
+// range gave it first). The owner calls configure() after loading and then sets onMove. It
+// listens to all touches at once while it is on screen (scene-graph priority; one listener for
+// its life, paused by the dispatcher while it is off the screen), so a joystick that comes back
+// (the race after a range) hears each touch once. Main thread only.
 
 #include <functional>
 #include <vector>
@@ -25,14 +26,14 @@ class Touch;
 
 namespace game {
 
-class ShootJoystick : public engine::Node {
+class Joystick : public engine::Node {
 public:
     /// The largest knob offset, screen points.
     static constexpr float _kCtrlMagn = 60;  // NOLINT(readability-identifier-naming): the system's name
 
-    static ShootJoystick* create();
+    static Joystick* create();
     bool init() override;
-    const char* className() const override { return "ShootJoystick"; }
+    const char* className() const override { return "Joystick"; }
 
     /// ctrlMagnSq = 3600; finds the knob "sprCtrl" and takes its position as its rest position.
     /// Without a knob the joystick never grabs a touch.
@@ -43,7 +44,7 @@ public:
 
     /// Told the knob's position on every move of the grabbing touch, and (0, 0) on release.
     /// An empty callable drops the reports.
-    std::function<void(ShootJoystick* sender, engine::Vec2 position)> onMove;
+    std::function<void(Joystick* sender, engine::Vec2 position)> onMove;
     /// The square of the largest knob offset, 3600 after configure() (0 before); the race scene
     /// normalises the offset with it.
     float ctrlMagnSq = 0;
@@ -66,7 +67,7 @@ private:
     int touchId_ = -1;
 };
 
-class ShootJoystickReader : public WidgetReader<ShootJoystick, ShootJoystickReader> {
+class ShootJoystickReader : public WidgetReader<Joystick, ShootJoystickReader> {
 public:
     static constexpr const char* kName = "ShootJoystickReader";
 };
