@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/action/CallFunc.h"
 #include "engine/action/IntervalActions.h"
@@ -31,6 +32,7 @@
 #include "game/race/PauseScene.h"
 #include "game/race/PhysicsScale.h"
 #include "game/race/RaceSession.h"
+#include "game/race/RaceSplits.h"
 #include "game/race/TrackActor.h"
 #include "game/race/TrackBonus.h"
 #include "game/race/TrackCoins.h"
@@ -45,6 +47,7 @@
 #include "game/server/RequestClient.h"
 #include "game/shoot/ShootScene.h"
 #include "game/state/Game.h"
+#include "game/state/OwnRuns.h"
 #include "game/state/Sound.h"
 #include "game/state/User.h"
 
@@ -114,6 +117,7 @@ bool TrackScene::init(bool training, const engine::ValueMap& track, int competit
     if (Ghost* ghost = map_->getGhost()) ghost->isEnabled = !isTraining();
     GhostManager::i()->prepare(map_->getGhost(), map_->getActor());
     map_->reset();
+    startSplits();
     return true;
 }
 
@@ -365,6 +369,7 @@ void TrackScene::trigStart() {
     if (game.state != Game::Wait && game.part == Game::Shoot) {
         playAndPauseMove();
         game.pswitch(Game::Track);
+        showSplit(std::exchange(rangeSplit_, std::nullopt));  // the range's split, now the HUD is back
     } else {
         if (butPause_) butPause_->setEnabled(false);
         installCoinCounter();
@@ -406,6 +411,7 @@ void TrackScene::onStart(TrackStart* sender, TrackStart::Event event) {
 }
 
 void TrackScene::trigShoot() {
+    rangeSplit_ = splits_.atRange(Game::i()->getRaceTime());
     wrongWay_->stop();
     map_->getActor()->heading = -kPiF / 2;
     Sound::i()->stopFx(Sound::FxMove);
@@ -466,6 +472,7 @@ void TrackScene::trigResume() {
 }
 
 void TrackScene::trigRestart() {
+    splits_.restart();
     Game::i()->reset();
     GhostManager::i()->reset();
     map_->getActor()->isHalted = false;
@@ -493,6 +500,8 @@ void TrackScene::trigFinish() {
     if (butPause_) butPause_->setEnabled(false);
     const int reward = session_->finish();
     map_->getActor()->isFrozen = true;
+    showSplit(splits_.atFinish(Game::i()->getRaceTime()));
+    keepOwnRun();
     runAction(engine::Sequence::create(engine::DelayTime::create(kResultDelay),
                                        engine::CallFunc::create([this, reward] { resultStep(reward); })));
 }
@@ -565,6 +574,43 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
     };
     overlay->showOver(this);
     isResultShown_ = true;
+}
+
+// --- split times and the player's own run ----------------------------------------------------
+
+// Only a single race on a track keeps the player's own runs and compares with them: a training
+// race has no ghost, a competition race its own.
+bool TrackScene::isSingleRace() const {
+    return !isTraining() && getCompetitionId() == -1;
+}
+
+void TrackScene::startSplits() {
+    const std::vector<int64_t>* ghost = nullptr;
+    if (isSingleRace()) ghost = OwnRuns::i()->raceGhostSplits(trackKeyOf(track_));
+    splits_.start(ghost ? *ghost : std::vector<int64_t>());
+    splitLabel_ = dynamic_cast<engine::Label*>(root_->getChildByName("txtSplit"));
+    if (splitLabel_) splitLabel_->setVisible(false);
+}
+
+void TrackScene::showSplit(std::optional<int64_t> difference) {
+    if (!difference || !splitLabel_) return;
+    splitLabel_->setString(RaceSplits::text(*difference));
+    splitLabel_->setTextColor(*difference > 0 ? kBehindColor : kAheadColor);
+    splitLabel_->setVisible(true);
+    splitLabel_->stopAllActions();
+    splitLabel_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(RaceSplits::kShownFor),
+        engine::CallFunc::create([label = splitLabel_] { label->setVisible(false); })));
+}
+
+void TrackScene::keepOwnRun() {
+    if (!isSingleRace()) return;
+    OwnRuns::Run run;
+    run.time = Game::i()->getRaceTime();
+    run.splits = splits_.times();
+    run.path = GhostManager::i()->getRecording();
+    if (OwnRuns::i()->offer(trackKeyOf(track_), std::move(run)))
+        engine::logLine("[II] A new best run of the track");
 }
 
 // --- the race controls -------------------------------------------------------------------------

@@ -26,6 +26,12 @@
 // overlays and the result show it), the laps and the debug lines. The world also steps during
 // the countdown and after the finish; the skier is then held by its flags.
 //
+// A single race on a track (not training, no competition) keeps the player's run when it is
+// their best on the track (OwnRuns, with its split times: the race clock at each range and at
+// the finish; log line "[II] A new best run of the track"), and, when its ghost is such a run,
+// shows the split times against it in "txtSplit" for two seconds: a range's when the race is
+// back from the range, the finish's at the finish (RaceSplits).
+//
 // Log lines: ">>>>>>>> _chWrongWay->stop() ", ">>>>>>>> Game* game = Game::i(); ",
 // ">>>>>>>> game->abort(); " (quitting a paused race), ">>>>>>>> QUIT " (trigQuit).
 //
@@ -44,6 +50,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -52,6 +59,7 @@
 #include "game/race/CourseRecord.h"
 #include "game/race/FixedStep.h"
 #include "game/race/RaceSession.h"
+#include "game/race/RaceSplits.h"
 #include "game/race/TrackEndur.h"
 #include "game/race/TrackFinishLine.h"
 #include "game/race/TrackForceCtrl.h"
@@ -169,6 +177,10 @@ private:
     void resultStep(int reward);
     void showResult(const Error& error, int place, const std::vector<RatingsItem>& rows, int reward);
     void playAndPauseMove();
+    bool isSingleRace() const;  // neither training nor a competition
+    void startSplits();
+    void showSplit(std::optional<int64_t> difference);
+    void keepOwnRun();
 
     engine::ValueMap track_;
     CourseRecord course_;
@@ -195,6 +207,12 @@ private:
     // What the debug labels show, so that they are set only when it changes.
     int shownState_ = -1;
     int shownLoops_ = -2;
+    // Split times against a ghost of the player's own (RaceSplits), shown in "txtSplit".
+    RaceSplits splits_;
+    std::optional<int64_t> rangeSplit_;  // reached at the range, shown on the way back
+    engine::Label* splitLabel_ = nullptr;
+    static constexpr engine::Color4B kBehindColor{216, 68, 58, 255};  // Berry
+    static constexpr engine::Color4B kAheadColor{46, 133, 99, 255};   // Pine, light
 };
 
 }  // namespace game

@@ -165,7 +165,10 @@ bool OwnRuns::offer(const std::string& key, Run run) {
     // file will give it back.
     std::string why;
     Run checked;
-    if (!readRun(runMap(run), checked, why)) return false;
+    if (!readRun(runMap(run), checked, why)) {
+        engine::log("[EE] Own run %s %s; not kept", key.c_str(), why.c_str());
+        return false;
+    }
     Entry& entry = tracks_[key];
     if (entry.hasRun && entry.run.time <= checked.time) return false;
     entry.run = std::move(checked);

@@ -1,16 +1,16 @@
 // The track selection, the character screen and the store, played through the driver on the
 // shipped content: buying a track with exactly its price and racing it, a guest's purchase,
 // the level an unavailable card asks for, spending every skill point, and buying a character,
-// choosing it and racing with it. The servers are a real loopback server that answers every
+// choosing it and racing with it, and a second race on a track against the first as its ghost,
+// with split times at the ranges. The servers are a real loopback server that answers every
 // call with an empty object (no ghost, no rows), so that nothing reaches another host.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/app/Navigator.h"
@@ -25,6 +25,7 @@
 #include "game/screens/tracksel/TrackselItem.h"
 #include "game/screens/tracksel/TrackselScene.h"
 #include "game/state/Database.h"
+#include "game/state/OwnRuns.h"
 #include "game/state/User.h"
 #include "tests/flows/FlowFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -66,15 +67,9 @@ protected:
         }
     }
     std::string text(const std::string& path) const { return nodeText(driver_->findNode(path)); }
-    /// Runs frames until the race is on the screen: the ghost's download is answered in real
-    /// time, which frames do not wait for.
-    bool waitForRace() {
-        for (int i = 0; i < 2000 && !driver_->findNode("nodeForceCtrl"); ++i) {
-            driver_->runFrames(1);
-            if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return driver_->findNode("nodeForceCtrl") != nullptr;
-    }
+    /// Runs frames until the race is on the screen (the driver's frames await the ghost's
+    /// download).
+    ::testing::AssertionResult waitForRace() { return run("wait nodeForceCtrl 600\n"); }
     /// A guest's way to the track selection: through the sign-in screen, closed.
     ::testing::AssertionResult openTrackselAsGuest() {
         return run("tap nodeCenter/butSingleGame\nframes 30\ntap butClose\nframes 40\n");
@@ -195,6 +190,43 @@ TEST_F(ShopFlowTest, ABoughtCharacterIsChosenAndRaces) {
     ASSERT_NE(body->getTexture(), nullptr);
     EXPECT_NE(body->getTexture()->getPath().find("skier_1"), std::string::npos)
         << body->getTexture()->getPath();
+}
+
+TEST_F(ShopFlowTest, ASecondRaceRunsTheFirstAsItsGhostWithSplitTimes) {
+    // A guest: no upload, and the loopback server gives no ghost for the track.
+    startWith(profile(false, 0, 0, 0, 0));
+    const char* const kStage = "wait nodeFireCtrl 7200\nseries\ntap butResume\n";
+    ASSERT_TRUE(openTrackselAsGuest());
+    ASSERT_TRUE(run("tap butGo\nframes 20\n"));
+    ASSERT_TRUE(waitForRace());
+    EXPECT_TRUE(User::i()->getGhostPath(1).empty()) << "no ghost before the first run";
+    ASSERT_TRUE(run(std::string("frames 200\nautopilot on\n") + kStage + kStage + kStage +
+                    "wait nodePane/txtPlaceVal 7200\nautopilot off\n"));
+    const OwnRuns::Run* best = OwnRuns::i()->best("1");
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(driver_->log().contains("[II] A new best run of the track"));
+    ASSERT_EQ(best->splits.size(), 4u) << "three ranges and the finish";
+    EXPECT_EQ(best->splits.back(), best->time);
+    EXPECT_FALSE(driver_->findNode("txtSplit")->isVisible()) << "nothing to compare with the first time";
+    const GhostPath firstRun = best->path;
+    const int64_t firstTime = best->time;
+
+    ASSERT_TRUE(run("tap nodePane/butQuit\nframes 30\n"));
+    ASSERT_TRUE(openTrackselAsGuest());
+    EXPECT_EQ(nodeText(tracksel()->cardAt(0)->getChildByName("txtBest")),
+              "Рекорд " + raceTimeText(firstTime));
+    ASSERT_TRUE(run("tap butGo\nframes 20\n"));
+    ASSERT_TRUE(waitForRace());
+    EXPECT_EQ(User::i()->getGhostPath(1), firstRun) << "the first run is the ghost";
+
+    ASSERT_TRUE(run(std::string("frames 200\nautopilot on\n") + kStage + "frames 2\n"));
+    auto* split = dynamic_cast<engine::Label*>(driver_->findNode("txtSplit"));
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->isVisible());
+    const std::string shown = split->getString();
+    EXPECT_TRUE(shown == "0.0" || shown.rfind("+", 0) == 0 || shown.rfind("\u2212", 0) == 0) << shown;
+    ASSERT_TRUE(run("frames 125\n"));
+    EXPECT_FALSE(split->isVisible()) << "shown for two seconds";
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ std::vector<LayoutContract> contracts() {
           {"map", "TrackMap"},
           {"map/nodeActor", ""},
           {"sprWrongWay", "Sprite"},
+          {"txtSplit", "Label"},
           {"txtGameState", "Label"},
           {"txtGameLoops", "Label"},
           {"butFinish", "Button"}},
