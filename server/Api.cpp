@@ -462,6 +462,8 @@ ApiReply Api::ratings(const ApiRequest&) const {
         writeString(w, row.name);
         w.Key("rating");
         w.Int64(row.rating);
+        w.Key("result_id");
+        w.Int64(row.bestResultId);
         w.EndObject();
     }
     w.EndArray();
@@ -573,6 +575,7 @@ ApiReply Api::uploadResult(const ApiRequest& r) const {
 }
 
 ApiReply Api::ghost(const ApiRequest& r) const {
+    if (find(r, "result_id")) return runGhost(r);
     const auto trackId = optionalInteger(r, "track_id", 1, INT_MAX);
     const auto competitionId = optionalInteger(r, "competition_id", 1, INT64_MAX);
     if (trackId.has_value() == competitionId.has_value())
@@ -592,6 +595,39 @@ ApiReply Api::ghost(const ApiRequest& r) const {
         writeString(w, text);
     }
     w.EndObject();
+    return json(b);
+}
+
+// One run's ghost, for watching it: only a counted run's, and only while it keeps its ghost
+// (while it is someone's best), so a forged or unchecked run is never handed out.
+ApiReply Api::runGhost(const ApiRequest& r) const {
+    if (find(r, "track_id") || find(r, "competition_id"))
+        refuse("A run's ghost is asked for by its result_id alone");
+    const int64_t resultId = integer(r, "result_id", 1, INT64_MAX);
+    rapidjson::StringBuffer b;
+    db_.reading([&](Tx& tx) {
+        const auto run = tx.one(std::string(kRunRowColumns) +
+                                    ", r.counted, r.ghost, r.track_id, r.competition_id"
+                                    " FROM results r JOIN users u ON u.id = r.user_id WHERE r.id = ?",
+                                {resultId});
+        if (!run) refuse("No such run");
+        if (run->integer(9) == 0) refuse("This run was not counted");
+        if (run->isNull(10)) refuse("This run's ghost is no longer kept");
+        b.Clear();
+        Writer w(b);
+        w.StartObject();
+        w.Key("ghost_trajectory");
+        writeString(w, run->text(10));
+        w.Key("track_id");
+        w.Int64(run->integer(11));
+        if (!run->isNull(12)) {
+            w.Key("competition_id");
+            w.Int64(run->integer(12));
+        }
+        w.Key("result");
+        writeRunRow(w, *run, std::nullopt);
+        w.EndObject();
+    });
     return json(b);
 }
 

@@ -73,6 +73,7 @@ private:
     ApiReply checkCompetition(const ApiRequest& r, int64_t competitionId) const;
     ApiReply uploadResult(const ApiRequest& r) const;
     ApiReply ghost(const ApiRequest& r) const;
+    ApiReply runGhost(const ApiRequest& r) const;
 
     Database& db_;
     const Courses& courses_;

@@ -9,12 +9,23 @@ namespace server {
 namespace {
 
 // Points for a place on a track's board: 10 for the last place, 10 more for each player behind.
+const char* const kRanked =
+    "WITH ranked AS (SELECT user_id, result_id, ROW_NUMBER() OVER (PARTITION BY board ORDER BY score, "
+    "result_id) AS place,"
+    " COUNT(*) OVER (PARTITION BY board) AS n FROM bests WHERE board LIKE 'track:%')";
 const char* const kRankedTracks =
-    "WITH ranked AS (SELECT user_id, ROW_NUMBER() OVER (PARTITION BY board ORDER BY score, result_id) AS "
-    "place,"
-    " COUNT(*) OVER (PARTITION BY board) AS n FROM bests WHERE board LIKE 'track:%')"
     " SELECT u.id, u.first_name, SUM(10 * (n - place + 1)) AS rating FROM ranked"
     " JOIN users u ON u.id = ranked.user_id";
+
+// "?, ?, ..." for the ids, which go into params.
+std::string placeholders(const std::vector<int64_t>& ids, SqlParams& params) {
+    std::string in;
+    for (const int64_t id : ids) {
+        in += in.empty() ? "?" : ", ?";
+        params.emplace_back(id);
+    }
+    return in;
+}
 
 void writeString(JsonWriter& w, const std::string& s) {
     w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
@@ -100,49 +111,53 @@ int64_t placeOn(Tx& tx, const std::string& board, int64_t userId) {
 }
 
 void writeBoard(JsonWriter& w, Tx& tx, const std::string& board, int rows) {
-    const SqlResult table = tx.exec(
-        "SELECT u.id, u.first_name, r.race_seconds, r.miss_1, r.miss_2, r.miss_3, r.miss_4, r.miss_5"
-        " FROM bests b JOIN results r ON r.id = b.result_id JOIN users u ON u.id = b.user_id"
-        " WHERE b.board = ? ORDER BY b.score, b.result_id LIMIT ?",
-        {board, int64_t{rows}});
+    const SqlResult table =
+        tx.exec(std::string(kRunRowColumns) +
+                    " FROM bests b JOIN results r ON r.id = b.result_id JOIN users u ON u.id = b.user_id"
+                    " WHERE b.board = ? ORDER BY b.score, b.result_id LIMIT ?",
+                {board, int64_t{rows}});
     std::map<int64_t, int64_t> rating;
     if (!table.rows.empty()) {
-        std::string in;
-        SqlParams ids;
-        for (const SqlRow& row : table.rows) {
-            in += in.empty() ? "?" : ", ?";
-            ids.emplace_back(row.integer(0));
-        }
-        for (const SqlRow& r :
-             tx.exec(std::string(kRankedTracks) + " WHERE u.id IN (" + in + ") GROUP BY u.id, u.first_name",
-                     ids)
-                 .rows)
+        std::vector<int64_t> users;
+        for (const SqlRow& row : table.rows) users.push_back(row.integer(0));
+        SqlParams params;
+        const std::string in = placeholders(users, params);
+        for (const SqlRow& r : tx.exec(std::string(kRanked) + kRankedTracks + " WHERE u.id IN (" + in +
+                                           ") GROUP BY u.id, u.first_name",
+                                       params)
+                                   .rows)
             rating[r.integer(0)] = r.integer(2);
     }
     w.StartArray();
-    for (const SqlRow& row : table.rows) {
-        w.StartObject();
-        w.Key("user");
-        w.StartObject();
-        w.Key("id");
-        w.Int64(row.integer(0));
-        w.Key("first_name");
-        writeString(w, row.text(1));
-        w.Key("rating");
-        w.Int64(rating[row.integer(0)]);
-        w.EndObject();
-        w.Key("minutes");
-        w.Int64(row.integer(2) / 60);
-        w.Key("seconds");
-        w.Int64(row.integer(2) % 60);
-        for (size_t stage = 0; stage < 5; ++stage) {
-            const std::string key = "miss_circle_" + std::to_string(stage + 1);
-            w.Key(key.c_str());
-            w.Int64(row.integer(3 + stage));
-        }
-        w.EndObject();
-    }
+    for (const SqlRow& row : table.rows) writeRunRow(w, row, rating[row.integer(0)]);
     w.EndArray();
+}
+
+void writeRunRow(JsonWriter& w, const SqlRow& row, std::optional<int64_t> rating) {
+    w.StartObject();
+    w.Key("result_id");
+    w.Int64(row.integer(8));
+    w.Key("user");
+    w.StartObject();
+    w.Key("id");
+    w.Int64(row.integer(0));
+    w.Key("first_name");
+    writeString(w, row.text(1));
+    if (rating) {
+        w.Key("rating");
+        w.Int64(*rating);
+    }
+    w.EndObject();
+    w.Key("minutes");
+    w.Int64(row.integer(2) / 60);
+    w.Key("seconds");
+    w.Int64(row.integer(2) % 60);
+    for (size_t stage = 0; stage < 5; ++stage) {
+        const std::string key = "miss_circle_" + std::to_string(stage + 1);
+        w.Key(key.c_str());
+        w.Int64(row.integer(3 + stage));
+    }
+    w.EndObject();
 }
 
 std::string bestGhost(Tx& tx, const std::string& board) {
@@ -155,11 +170,25 @@ std::string bestGhost(Tx& tx, const std::string& board) {
 
 std::vector<RatingRow> topRatings(Tx& tx, int rows) {
     std::vector<RatingRow> out;
-    for (const SqlRow& r : tx.exec(std::string(kRankedTracks) +
+    for (const SqlRow& r : tx.exec(std::string(kRanked) + kRankedTracks +
                                        " GROUP BY u.id, u.first_name ORDER BY rating DESC, u.id LIMIT ?",
                                    {int64_t{rows}})
                                .rows)
-        out.push_back({r.integer(0), r.text(1), r.integer(2)});
+        out.push_back({r.integer(0), r.text(1), r.integer(2), 0});
+    if (out.empty()) return out;
+    // Each player's best run: the one that earns the most points, the older first.
+    std::vector<int64_t> users;
+    for (const RatingRow& row : out) users.push_back(row.userId);
+    SqlParams params;
+    const std::string in = placeholders(users, params);
+    std::map<int64_t, int64_t> bestRun;
+    for (const SqlRow& r :
+         tx.exec(std::string(kRanked) + " SELECT user_id, result_id FROM ranked WHERE user_id IN (" + in +
+                     ") ORDER BY user_id, n - place DESC, result_id",
+                 params)
+             .rows)
+        bestRun.emplace(r.integer(0), r.integer(1));  // the first of each player stays
+    for (RatingRow& row : out) row.bestResultId = bestRun[row.userId];
     return out;
 }
 

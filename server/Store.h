@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,6 +59,14 @@ int64_t placeOn(Tx& tx, const std::string& board, int64_t userId);
 /// Writes the board's first rows as the reply's "results" array.
 void writeBoard(JsonWriter& w, Tx& tx, const std::string& board, int rows);
 
+/// The columns a run's row is written from, for `SELECT ... FROM results r JOIN users u`.
+inline constexpr const char* kRunRowColumns =
+    "SELECT u.id, u.first_name, r.race_seconds, r.miss_1, r.miss_2, r.miss_3, r.miss_4, r.miss_5, r.id";
+/// One run as the result tables show it: "result_id", "user" (its "id", "first_name" and,
+/// when given, "rating"), "minutes", "seconds", "miss_circle_1".."miss_circle_5"; row holds
+/// kRunRowColumns.
+void writeRunRow(JsonWriter& w, const SqlRow& row, std::optional<int64_t> rating);
+
 /// The ghost of the board's best run that has one; empty when none.
 std::string bestGhost(Tx& tx, const std::string& board);
 
@@ -65,6 +74,7 @@ struct RatingRow {
     int64_t userId;
     std::string name;
     int64_t rating;
+    int64_t bestResultId;  ///< the run that earns the player the most points (older first)
 };
 /// The overall rating's first rows, best first.
 std::vector<RatingRow> topRatings(Tx& tx, int rows);

@@ -118,6 +118,9 @@ public:
     void readInt(const char* key, Need need, int& field) const {
         if (const Json* v = get(key, Kind::Int, need)) field = v->GetInt();
     }
+    void readInt64(const char* key, Need need, int64_t& field) const {
+        if (const Json* v = get(key, Kind::Int64, need)) field = v->GetInt64();
+    }
     void readString(const char* key, Need need, std::string& field) const {
         if (const Json* v = get(key, Kind::String, need)) field = jsonString(*v);
     }
@@ -254,6 +257,7 @@ void readRatingRow(const Fields& f, RatingsItem& row) {
     f.readInt("id", Need::Optional, row.userId);
     f.readString("first_name", Need::Optional, row.name);
     f.readInt("rating", Need::Optional, row.rating);
+    f.readInt64("result_id", Need::Optional, row.resultId);
 }
 
 RatingsItem adaptRating(const Json& object, const std::string& where) {
@@ -266,6 +270,7 @@ RatingsItem adaptResult(const Json& object, const std::string& where) {
     const Fields f(object, where, nullptr);
     RatingsItem row;
     if (const auto user = f.child("user", Need::Required)) readRatingRow(*user, row);
+    f.readInt64("result_id", Need::Optional, row.resultId);
 
     const Json* minutes = f.get("minutes", Kind::Number, Need::Lenient);
     const Json* seconds = f.get("seconds", Kind::Number, Need::Lenient);

@@ -72,7 +72,8 @@ public:
 
 class RatingsAdapter {
 public:
-    /// A rating row: "id", "first_name" and "rating", each optional; time 0 and no hits.
+    /// A rating row: "id", "first_name", "rating" and "result_id" (the player's best run),
+    /// each optional; time 0 and no hits.
     static RatingsItem adapt(const rapidjson::Value& value);
     /// One per object element of value's "users" array, in order.
     static std::vector<RatingsItem> adaptArray(const rapidjson::Value& value);
@@ -81,9 +82,9 @@ public:
 class ResultsAdapter {
 public:
     /// A result row: userId, name and rating from the required object "user" (read as a rating
-    /// row); time = ("minutes" x 60 + "seconds") x 10^9 ns when both are numbers, else 0; for
-    /// stages 1..5, 5 - "miss_circle_N" appended to hits when that member is a number (missing
-    /// stages leave no gap).
+    /// row), the row's optional "result_id"; time = ("minutes" x 60 + "seconds") x 10^9 ns
+    /// when both are numbers, else 0; for stages 1..5, 5 - "miss_circle_N" appended to hits
+    /// when that member is a number (missing stages leave no gap).
     static RatingsItem adapt(const rapidjson::Value& value);
     /// One per object element of the document's "results" array, in order.
     static std::vector<RatingsItem> adaptArray(const rapidjson::Value& document);

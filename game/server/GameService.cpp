@@ -142,4 +142,24 @@ void GameService::updateGhostTrajectory(int id, GhostCallback callback, bool com
         Options{true, false});
 }
 
+void GameService::runGhost(int64_t resultId, RunCallback callback) {
+    GETRequest(kURLBaseV1, "results/ghost", {{"result_id", std::to_string(resultId)}},
+               [callback = std::move(callback)](const Error& error, const rapidjson::Document& document) {
+                   WatchedRun run;
+                   if (error.ok()) {
+                       const rapidjson::Value* text = member(document, "ghost_trajectory");
+                       if (text && text->IsString()) {
+                           std::optional<GhostPath> path = GhostPath::fromJsonString(
+                               std::string(text->GetString(), text->GetStringLength()));
+                           if (path) run.ghost = std::move(*path);
+                       }
+                       const rapidjson::Value* track = member(document, "track_id");
+                       if (track && track->IsInt()) run.trackId = track->GetInt();
+                       if (const rapidjson::Value* row = member(document, "result"))
+                           run.row = ResultsAdapter::adapt(*row);
+                   }
+                   if (callback) callback(error, run);
+               });
+}
+
 }  // namespace game

@@ -33,6 +33,7 @@ public:
     using ResultsCallback =
         std::function<void(const Error& error, int position, const std::vector<RatingsItem>& rows)>;
     using GhostCallback = std::function<void(const Error& error, const std::string& empty)>;
+    using RunCallback = std::function<void(const Error& error, const WatchedRun& run)>;
 
     /// GET "users/ratings?=": the reply's "users" rows (RatingsAdapter), in order.
     void ratings(RatingsCallback callback);
@@ -56,6 +57,12 @@ public:
     /// else under id; anything else leaves the stored ghost as it was. The callback gets the
     /// Error and an empty string; no box ever.
     void updateGhostTrajectory(int id, GhostCallback callback, bool competition);
+
+    /// GET "results/ghost" with "result_id": the run of a table's row (RatingsItem::resultId).
+    /// run.ghost from the reply's string "ghost_trajectory" (empty when it is not one holding
+    /// a JSON array of samples), run.trackId from "track_id" (-1 when absent), run.row from
+    /// "result" (ResultsAdapter). A refusal ("This run was not counted") shows its box.
+    void runGhost(int64_t resultId, RunCallback callback);
 
     /// The parameters sendResults sends for item, with the profile's token and server id.
     static Params resultsParams(const ResultsItem& item);

@@ -81,6 +81,16 @@ struct RatingsItem {
     int rating = 0;
     int64_t time = 0;       ///< result rows only: race time, nanoseconds
     std::vector<int> hits;  ///< result rows only: targets hit at each shooting stage, in order
+    /// The server's id of the row's run (a result row's run; an overall rating row's best
+    /// run), by which its ghost is asked for; -1 when the reply names none.
+    int64_t resultId = -1;
+};
+
+/// A run to watch, as the server hands it out by its result id.
+struct WatchedRun {
+    int trackId = -1;  ///< the server's 1-based track number of the run's course; -1: none
+    RatingsItem row;   ///< the run as a table shows it: who, race time, hits
+    GhostPath ghost;   ///< its recording (the countdown, the course and the stages)
 };
 
 /// A finished race as the game sends it (built by the race scene, sent by the game service).

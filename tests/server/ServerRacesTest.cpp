@@ -186,6 +186,66 @@ TEST_P(ServerRacesTest, ASeededServerHasRivalsOnEveryTrackAndARunningCompetition
     EXPECT_LE(competitions[0].dtBeg, s.clock * 1'000'000'000LL);
 }
 
+// A row of a table names its run, and the run's ghost comes back by that id while it is a
+// counted best; a failed, replaced or unknown run gives a message instead.
+TEST_P(ServerRacesTest, ARowsRunIsWatchedByItsResultIdOnlyWhileItIsACountedBest) {
+    RunningServer s(GetParam());
+    const auto runs = runsOf(1);
+    const server::RecordedRun &fast = runs.front(), &slow = runs.back();
+    const std::string ann = s.signUp("ann@example.org", "Ann"), bob = s.signUp("bob@example.org", "Bob");
+    ASSERT_FALSE(s.post("results", uploadOf(slow, ann)).hasMessage());
+    server::RecordedRun forged = fast;
+    forged.raceSeconds -= 30;
+    ASSERT_FALSE(s.post("results", uploadOf(forged, bob)).hasMessage());
+    ASSERT_FALSE(s.post("results", uploadOf(slow, bob)).hasMessage());
+    const Reply board = s.post("results", uploadOf(fast, ann));  // Ann's slow run is replaced
+
+    const auto rows = game::ResultsAdapter::adaptArray(board.json);
+    ASSERT_EQ(names(rows), (std::vector<std::string>{"Ann", "Bob"}));
+    const auto rating = game::RatingsAdapter::adaptArray(s.get("users/ratings", {{"", ""}}).json);
+    ASSERT_EQ(names(rating), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(rating[0].resultId, rows[0].resultId);  // the overall row's best run
+    EXPECT_EQ(rating[1].resultId, rows[1].resultId);
+
+    const Reply watched = s.get("results/ghost", {{"result_id", std::to_string(rows[0].resultId)}});
+    ASSERT_FALSE(watched.hasMessage()) << watched.body;
+    EXPECT_EQ(std::string(watched.json["ghost_trajectory"].GetString()), fast.ghost);
+    EXPECT_EQ(watched.json["track_id"].GetInt(), 1);
+    EXPECT_FALSE(watched.json.HasMember("competition_id"));
+    const game::RatingsItem run = game::ResultsAdapter::adapt(watched.json["result"]);
+    EXPECT_EQ(run.name, "Ann");
+    EXPECT_EQ(run.resultId, rows[0].resultId);
+    EXPECT_EQ(run.time, fast.raceSeconds * 1'000'000'000LL);
+    EXPECT_EQ(run.hits.size(), 5u);
+
+    int64_t failedId = 0, replacedId = 0;
+    s.db().reading([&](server::Tx& tx) {
+        failedId = tx.one("SELECT id FROM results WHERE counted = 0")->integer(0);
+        replacedId = tx.one("SELECT MIN(id) FROM results")->integer(0);  // Ann's slow run
+    });
+    const struct {
+        Params params;
+        const char* message;
+    } refused[] = {
+        {{{"result_id", std::to_string(failedId)}}, "This run was not counted"},
+        {{{"result_id", std::to_string(replacedId)}}, "This run's ghost is no longer kept"},
+        {{{"result_id", "999999"}}, "No such run"},
+        {{{"result_id", "x"}}, "Not a number: result_id"},
+        {{{"result_id", std::to_string(rows[0].resultId)}, {"track_id", "1"}},
+         "A run's ghost is asked for by its result_id alone"},
+    };
+    for (const auto& c : refused) {
+        const Reply r = s.get("results/ghost", c.params);
+        EXPECT_EQ(r.status, 200);
+        ASSERT_TRUE(r.hasMessage()) << r.body;
+        EXPECT_EQ(std::string(r.json["message"].GetString()), c.message);
+        EXPECT_FALSE(r.json.HasMember("ghost_trajectory"));
+    }
+    // Without a result_id the call is the board's best ghost, as it always was.
+    EXPECT_EQ(std::string(s.get("results/ghost", {{"track_id", "1"}}).json["ghost_trajectory"].GetString()),
+              fast.ghost);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ServerRacesTest, testing::Values("sqlite", "postgresql"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
