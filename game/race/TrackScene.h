@@ -42,8 +42,11 @@
 //   without buttons would hold the player forever;
 // - pauses (with its overlay) when the shooting scene cannot be built, rather than skip the
 //   stage or leave the skier standing at the range;
-// - keeps a reply of the result upload that comes after the scene left from touching it (the
-//   reply holds the scene).
+// - keeps a reply of the result upload that comes after the scene left from touching it or the
+//   profile (the reply holds the scene weakly, engine::WeakRef);
+// - credits nothing for an upload reply without a place (no number in "user_position"), which
+//   the rules would read as better than the first: the box says "Incorrect date format" and
+//   the race is left, as after a failed upload.
 //
 // Main thread only; the wrong-way checker's worker reports through the main-thread queue.
 
