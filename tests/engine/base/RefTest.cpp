@@ -141,4 +141,43 @@ TEST_F(RefTest, RefPtrConvertsFromADerivedPointer) {
     EXPECT_EQ(derived->referenceCount(), 3);  // the pool, derived and base
 }
 
+// Looks through a weak reference to itself while it is being destroyed.
+class SeesItselfGoing : public Tracked {
+public:
+    static bool& seenWhileGoing() {
+        static bool seen = true;
+        return seen;
+    }
+    bool init() {
+        self_ = engine::WeakRef<SeesItselfGoing>(this);
+        return true;
+    }
+    ~SeesItselfGoing() override { seenWhileGoing() = self_.get() != nullptr; }
+
+private:
+    engine::WeakRef<SeesItselfGoing> self_;
+};
+
+TEST_F(RefTest, AWeakRefSeesItsObjectUntilTheLastReferenceGoes) {
+    engine::WeakRef<Tracked> none;
+    EXPECT_EQ(none.get(), nullptr);
+    Tracked* a = createAutoreleased<Tracked>("a", true);
+    engine::WeakRef<Tracked> weak(a);
+    engine::WeakRef<Tracked> copy = weak;
+    {
+        RefPtr<Tracked> held(a);
+        AutoreleasePool::i().drain();
+        EXPECT_EQ(weak.get(), a) << "alive while held";
+        EXPECT_EQ(copy.get(), a);
+        EXPECT_EQ(a->referenceCount(), 1) << "a weak reference holds nothing";
+    }
+    EXPECT_EQ(destroyed(), std::vector<std::string>{"a"});
+    EXPECT_EQ(weak.get(), nullptr);
+    EXPECT_FALSE(copy);
+
+    ASSERT_NE(createAutoreleased<SeesItselfGoing>(), nullptr);
+    AutoreleasePool::i().drain();
+    EXPECT_FALSE(SeesItselfGoing::seenWhileGoing()) << "gone for weak references before its destructors run";
+}
+
 }  // namespace
