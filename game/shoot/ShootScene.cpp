@@ -7,13 +7,12 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/base/System.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/Joystick.h"
 #include "game/app/Navigator.h"
+#include "game/app/ScreenLayout.h"
 #include "game/race/BodyNodes.h"
 #include "game/race/GhostManager.h"
 #include "game/race/PauseScene.h"
@@ -76,11 +75,8 @@ bool ShootScene::init(bool practice, std::shared_ptr<RaceSession> race, std::opt
     ShootFlagReader::registerReader();
     ShootGunReader::registerReader();
     ShootMarksReader::registerReader();
-    engine::Node* root = engine::LayoutLoader::i().createNode(kLayout);
-    if (!root) return false;
-    engine::fitToScreen(root);
-    addChild(root);
-    if (!findPieces(root)) return false;
+    engine::Node* root = addScreenLayout(this, kLayout);
+    if (!root || !findPieces(root)) return false;  // not made: the player stays where they were
     bindPieces();
     return true;
 }

@@ -1,7 +1,5 @@
 #include "game/screens/main/MainScene.h"
 
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -9,6 +7,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/app/ScreenLayout.h"
 #include "game/screens/character/CharacterScene.h"
 #include "game/screens/main/MainAvatar.h"
 #include "game/screens/main/MenuOnline.h"
@@ -59,12 +58,9 @@ MainScene* MainScene::create() {
 
 bool MainScene::init() {
     if (!SceneController::init()) return false;
-    engine::LayoutLoader& loader = engine::LayoutLoader::i();
     MainAvatarReader::registerReader();
-    engine::Node* root = loader.createNode(kLayout);
+    engine::Node* root = addScreenLayout(this, kLayout);
     if (!root) return true;  // the missing layout is logged; the menu stays empty
-    engine::fitToScreen(root);
-    addChild(root);
 
     coins_ = dynamic_cast<engine::Label*>(root->getChildByName("txtCoins"));
     avatar_ = dynamic_cast<MainAvatar*>(root->getChildByName("nodeAvatar"));

@@ -1,11 +1,10 @@
 #include "game/screens/settings/SettingsScene.h"
 
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/LayoutPass.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/app/Navigator.h"
+#include "game/app/ScreenLayout.h"
 #include "game/input/ControlMap.h"
 #include "game/screens/settings/SettingsPane.h"
 #include "game/state/Music.h"
@@ -20,12 +19,9 @@ SettingsScene* SettingsScene::create() {
 
 bool SettingsScene::init() {
     if (!SceneController::init()) return false;
-    engine::LayoutLoader& loader = engine::LayoutLoader::i();
     SettingsPaneReader::registerReader();
-    engine::Node* root = loader.createNode(kLayout);
-    if (!root) return true;
-    engine::fitToScreen(root);
-    addChild(root);
+    engine::Node* root = addScreenLayout(this, kLayout);
+    if (!root) return true;  // logged; an empty screen that back leaves
     if (auto* controls = dynamic_cast<engine::Label*>(root->findDescendant("txtControls"))) {
         controls->setString(ControlMap::describe());
     }
