@@ -431,6 +431,7 @@ void TrackScene::trigShoot() {
         trigPause();
         return;
     }
+    stage->setPaysCoins(!isTraining_);
     Navigator::i()->push(stage, Navigator::Animation::None);
 }
 
@@ -556,6 +557,9 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
     pane->setCoins(reward, 0);
     pane->setDuration(Game::i()->getDuration());
     pane->setShoot(Game::i()->shootResults);
+    pane->setLaps(Game::i()->lapEnds, Game::i()->getDuration());
+    pane->setMisses(Game::i()->shootResults);
+    pane->setPaysCoins(!isTraining_);
     pane->setUserName(user.getNameFull());
     pane->setPlace(place);
     pane->setRBVisibility(!user.isGuest() && !isTraining());

@@ -273,8 +273,11 @@ void ShootScene::showResult() {
         onResult(OverlayAction::Resume);
         return;
     }
-    overlay->getPane()->setTargetsRes(targets_->result);
-    overlay->getPane()->setDuration(Game::i()->getDuration());
+    RestrainPane* pane = overlay->getPane();
+    pane->setTargetsRes(targets_->result);
+    pane->setMisses(ShootTargets::kTargetsCnt - targets_->result.hitsCnt);
+    pane->setPaysCoins(paysCoins_);
+    pane->setDuration(Game::i()->getDuration());
     overlay->onAction = [this](Overlay* sender, OverlayAction action) {
         onResult(action);
         sender->removeFromParent();

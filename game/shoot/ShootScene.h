@@ -115,6 +115,10 @@ public:
     void onPause(OverlayAction action);
 
     bool isPractice() const { return practice_; }
+    /// A race stage of a race that pays no coins (a training race) says so in its result
+    /// instead of the series' coins. Set by the race before the series ends; practice shows
+    /// the series' coins as a race would pay them.
+    void setPaysCoins(bool pays) { paysCoins_ = pays; }
     ShootGun* getGun() const { return gun_; }
     ShootTargets* getTargets() const { return targets_; }
     ShootMarks* getMarks() const { return marks_; }
@@ -141,6 +145,7 @@ private:
     bool practice_ = false;
     std::shared_ptr<RaceSession> race_;  // a race stage's session; null in practice
     FixedStep steps_;
+    bool paysCoins_ = true;
     engine::ui::Button* pauseButton_ = nullptr;  // the layout's pieces; the tree owns them
     TrackTimer* timer_ = nullptr;
     b2World world_{b2Vec2(0, 0)};

@@ -35,6 +35,7 @@ void Game::reset() {
     shootResults.clear();
     coins = 0;
     penaltySeconds = 0;
+    lapEnds.clear();
 }
 
 void Game::setStartTime(int64_t nanos) {
@@ -100,12 +101,14 @@ int64_t Game::getRaceTime() const {
     }
 }
 
-long Game::wholeSeconds(int64_t nanos) {
-    return nanos > 0 ? static_cast<long>(nanos / kNanosPerSecond) : 0;
+void Game::cntLoopsInc() {
+    if (state != Play) return;
+    ++cntLoops;
+    if (cntLoops >= 1) lapEnds.push_back(getRaceTime());
 }
 
-void Game::cntLoopsInc() {
-    if (state == Play) ++cntLoops;
+long Game::wholeSeconds(int64_t nanos) {
+    return nanos > 0 ? static_cast<long>(nanos / kNanosPerSecond) : 0;
 }
 
 void Game::addShootResult(int hits) {

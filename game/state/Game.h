@@ -58,7 +58,8 @@ public:
     /// A race time in whole seconds, truncated (0 for a negative time): what the clock, the
     /// range's overlay and the result show, so that they agree at every moment.
     static long wholeSeconds(int64_t nanos);
-    /// In Play only: one lap more.
+    /// In Play only: one lap more. One that completes a lap (cntLoops 1 and up) also notes
+    /// the race time then in lapEnds.
     void cntLoopsInc();
     /// In Play only: appends the hits of a finished shooting stage.
     void addShootResult(int hits);
@@ -79,7 +80,9 @@ public:
     int32_t cntLoops = -1;              ///< laps completed; -1 until the start line is first crossed
     int32_t cntLoopsTotal = 3;          ///< laps in a race
     std::vector<int32_t> shootResults;  ///< hits of each finished stage, in order
-    int32_t coins = 0;                  ///< earned in this race, not yet in the profile
+    /// Race time (ns) at the end of each completed lap but the last, which ends at the finish.
+    std::vector<int64_t> lapEnds;
+    int32_t coins = 0;  ///< earned in this race, not yet in the profile
     /// The seconds addTimePenalty added since the last reset, for the driver's and the tests'
     /// report; the clock itself takes them through startTime.
     int64_t penaltySeconds = 0;

@@ -76,10 +76,30 @@ TEST_F(RaceFlowTest, ATrainingRaceFromTheMenuToItsResultAndARestart) {
     EXPECT_EQ(Game::i()->state, Game::Wait);
     ASSERT_TRUE(run("frames 200\ngame\nautopilot on\n"));
     EXPECT_EQ(Game::i()->state, Game::Play);
-    for (int stage = 0; stage < 3; ++stage) ASSERT_TRUE(run(kOneStage)) << "stage " << stage;
+    for (int stage = 0; stage < 3; ++stage) {
+        ASSERT_TRUE(run("wait nodeFireCtrl 7200\nseries\n")) << "stage " << stage;
+        // The range's overlay: the series' misses with their penalty, and no coins in training.
+        const int misses = 5 - Game::i()->shootResults.back();
+        EXPECT_EQ(textOf("nodePane/txtMissVal"),
+                  misses ? std::to_string(misses) + " (+" + std::to_string(12 * misses) + " с)" : "0");
+        EXPECT_EQ(textOf("nodePane/txtCoinsVal"), "нет (тренировка)");
+        ASSERT_TRUE(run("tap butResume\n"));
+    }
     ASSERT_TRUE(run("wait nodePane/txtPlaceVal 7200\ngame\n"));
 
     const Game& g = *Game::i();
+    // The result tells the race: three laps that add up to its time, the misses and their
+    // penalty, and plainly no coins.
+    ASSERT_EQ(g.lapEnds.size(), 2u);
+    const std::string laps = textOf("nodePane/txtLapsVal");
+    EXPECT_EQ(laps, shownTime(g.lapEnds[0]) + " · " + shownTime(g.lapEnds[1] - g.lapEnds[0]) + " · " +
+                        shownTime(g.getDuration() - g.lapEnds[1]));
+    int misses = 0;
+    for (int hits : g.shootResults) misses += 5 - hits;
+    EXPECT_EQ(g.penaltySeconds, 12 * misses);
+    EXPECT_EQ(textOf("nodePane/txtMissVal"),
+              misses ? std::to_string(misses) + " (+" + std::to_string(12 * misses) + " с)" : "0");
+    EXPECT_EQ(textOf("nodePane/txtCoinsVal"), "нет (тренировка)");
     EXPECT_EQ(g.state, Game::Finish);
     EXPECT_EQ(g.shootResults.size(), 3u);
     EXPECT_EQ(g.cntLoops, 2);  // the fourth crossing, after the third stage, finished the race

@@ -210,7 +210,9 @@ TEST_F(RangeFlowTest, ARaceStageAddsItsCoinsAndPenaltiesResumesTheRaceAndQuitsTo
     EXPECT_EQ(game.coins, coins + game::ShootTargets::coinsFor(hits));
     EXPECT_EQ(start - game.startTime, (5 - hits) * 12 * kSecond);
     EXPECT_EQ(game.shootResults.back(), hits);
-    EXPECT_EQ(shown("nodePane/txtCoinsVal"), std::to_string(game::ShootTargets::coinsFor(hits)));
+    // The race is a training race: its coins are counted, but never paid, and the overlay
+    // says so.
+    EXPECT_EQ(shown("nodePane/txtCoinsVal"), "нет (тренировка)");
     EXPECT_FALSE(driver_->findNode("nodePane/butRestart")->isVisible());
 
     ASSERT_EQ(runScript("tap nodePane/butResume\nexpect-log finish -> Resume\nframes 2\n"), 0)

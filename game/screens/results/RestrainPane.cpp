@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "game/app/NodeText.h"
 #include "game/app/PaneButtons.h"
+#include "game/screens/results/RaceFigures.h"
 
 namespace game {
 
@@ -38,6 +39,15 @@ void RestrainPane::setTargetsRes(const ShootTargets::TargetsResult& result) {
         }
     }
     setNodeText(findDescendant("txtCoinsVal"), std::to_string(ShootTargets::coinsFor(result.hitsCnt)));
+}
+
+void RestrainPane::setMisses(int misses) {
+    setNodeText(findDescendant("txtMissVal"), figures::misses(misses));
+}
+
+void RestrainPane::setPaysCoins(bool pays) {
+    if (engine::Node* coin = findDescendant("sprCoin")) coin->setVisible(pays);
+    if (!pays) setNodeText(findDescendant("txtCoinsVal"), figures::kNoCoins);
 }
 
 void RestrainPane::setDuration(int64_t duration) {

@@ -37,6 +37,12 @@ public:
     /// The race time (nanoseconds) in whole seconds: "txtTimeSec" seconds mod 60 ("%02ld"),
     /// "txtTimeMin" minutes mod 60 ("%ld"). A negative time shows 0 and 00.
     void setDuration(int64_t duration);
+    /// "txtMissVal": the series' misses and their penalty seconds (figures::misses).
+    void setMisses(int misses);
+    /// A series that pays no coins (a training race's stage) says so in
+    /// "txtCoinsVal" (figures::kNoCoins) and hides the coin "sprCoin". Call after
+    /// setTargetsRes.
+    void setPaysCoins(bool pays);
 
     ResultCallback onResult;
 };

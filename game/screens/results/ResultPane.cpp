@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/NodeText.h"
 #include "game/app/PaneButtons.h"
+#include "game/screens/results/RaceFigures.h"
 
 namespace game {
 
@@ -63,6 +64,20 @@ void ResultPane::setShoot(const std::vector<int32_t>& hits) {
     setNodeText(findDescendant("txtShootVal"), text);
 }
 
+void ResultPane::setLaps(const std::vector<int64_t>& lapEnds, int64_t duration) {
+    setNodeText(findDescendant("txtLapsVal"), figures::laps(lapEnds, duration));
+}
+
+void ResultPane::setMisses(const std::vector<int32_t>& hits) {
+    setNodeText(findDescendant("txtMissVal"), figures::misses(figures::missesOf(hits)));
+}
+
+void ResultPane::setPaysCoins(bool pays) {
+    paysCoins_ = pays;
+    if (engine::Node* coin = findDescendant("sprCoin")) coin->setVisible(pays);
+    if (!pays) setNodeText(txtCoins_, figures::kNoCoins);
+}
+
 void ResultPane::setUserName(const std::string& name) {
     engine::Node* node = findDescendant("txtName");
     setNodeTextWidth(node, kNameWidth);
@@ -78,7 +93,7 @@ void ResultPane::setRBVisibility(bool visible) {
 }
 
 void ResultPane::update(float dt) {
-    if (coinsShown_ >= coinsTarget_) return;
+    if (!paysCoins_ || coinsShown_ >= coinsTarget_) return;
     if (animLeft_ <= 0) animLeft_ = kTopUp;
     const int32_t step =
         static_cast<int32_t>(static_cast<float>(coinsTarget_ - coinsShown_) / animLeft_ * dt);

@@ -1,7 +1,8 @@
 #pragma once
 // The pane of the race result overlay (layout node "nodePane" of "csd/Result/ResultScene.csb"):
 // the coins counted up in "txtCoinsVal", the race time "txtTimeVal", the hits of each stage
-// "txtShootVal", the player's name "txtName" and place "txtPlaceVal", and four buttons:
+// "txtShootVal", the laps' times "txtLapsVal", the misses with their penalty "txtMissVal", the
+// player's name "txtName" and place "txtPlaceVal", and four buttons:
 // "butClose" (tag 0), "butRating" (1), "butRestart" (2), "butQuit" (3). A click plays the
 // button sound and tells onResult(pane, tag). Built by ResultPaneReader (registered as
 // "ResultPaneReader"). Main thread only.
@@ -43,6 +44,13 @@ public:
     void setDuration(int64_t nanos);
     /// "txtShootVal": the hits of each stage joined by "/" ("" for none).
     void setShoot(const std::vector<int32_t>& hits);
+    /// "txtLapsVal": the laps' times (figures::laps).
+    void setLaps(const std::vector<int64_t>& lapEnds, int64_t duration);
+    /// "txtMissVal": the stages' misses and their penalty seconds (figures::misses).
+    void setMisses(const std::vector<int32_t>& hits);
+    /// A race that pays no coins (a training race) says so in "txtCoinsVal" (figures::kNoCoins)
+    /// and hides the coin "sprCoin"; the count-up then shows nothing.
+    void setPaysCoins(bool pays);
     /// "txtName": a text area 280 wide (and as high as the label is), then the name.
     void setUserName(const std::string& name);
     /// "txtPlaceVal": "%d".
@@ -65,6 +73,7 @@ private:
     int32_t coinsTarget_ = 0;
     int32_t coinsShown_ = 0;
     float animLeft_ = kAnimDuration;
+    bool paysCoins_ = true;
 };
 
 class ResultPaneReader : public WidgetReader<ResultPane, ResultPaneReader> {
