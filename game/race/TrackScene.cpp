@@ -431,7 +431,7 @@ void TrackScene::trigShoot() {
         trigPause();
         return;
     }
-    stage->setPaysCoins(!isTraining_);
+    stage->setPaysCoins(!isTraining());
     Navigator::i()->push(stage, Navigator::Animation::None);
 }
 
@@ -559,7 +559,7 @@ void TrackScene::showResult(const Error& error, int place, const std::vector<Rat
     pane->setShoot(Game::i()->shootResults);
     pane->setLaps(Game::i()->lapEnds, Game::i()->getDuration());
     pane->setMisses(Game::i()->shootResults);
-    pane->setPaysCoins(!isTraining_);
+    pane->setPaysCoins(!isTraining());
     pane->setUserName(user.getNameFull());
     pane->setPlace(place);
     pane->setRBVisibility(!user.isGuest() && !isTraining());
