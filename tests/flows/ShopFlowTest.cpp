@@ -2,8 +2,9 @@
 // shipped content: buying a track with exactly its price and racing it, a guest's purchase,
 // the level an unavailable card asks for, spending every skill point, and buying a character,
 // choosing it and racing with it, and a second race on a track against the first as its ghost,
-// with split times at the ranges. The servers are a real loopback server that answers every
-// call with an empty object (no ghost, no rows), so that nothing reaches another host.
+// with split times at the ranges, and the server's ghost against the own run chosen on the card.
+// The servers are a real loopback server that answers every call with an empty object (no
+// ghost, no rows) unless a test says otherwise, so that nothing reaches another host.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "game/race/TrackScene.h"
 #include "game/screens/character/CharacterIndic.h"
 #include "game/screens/character/ItemsPageView.h"
+#include "game/screens/character/SwitchNode.h"
 #include "game/screens/store/StoreCharItem.h"
 #include "game/screens/store/StoreCharScene.h"
 #include "game/screens/tracksel/TrackselItem.h"
@@ -227,6 +229,43 @@ TEST_F(ShopFlowTest, ASecondRaceRunsTheFirstAsItsGhostWithSplitTimes) {
     EXPECT_TRUE(shown == "0.0" || shown.rfind("+", 0) == 0 || shown.rfind("\u2212", 0) == 0) << shown;
     ASSERT_TRUE(run("frames 125\n"));
     EXPECT_FALSE(split->isVisible()) << "shown for two seconds";
+}
+
+TEST_F(ShopFlowTest, TheServersGhostRacesUnlessThePlayerChoosesTheirOwnOnTheCard) {
+    ASSERT_TRUE(home_.write(OwnRuns::kFileName, R"(<plist version="1.0"><dict><key>tracks</key><dict>
+        <key>1</key><dict><key>time</key><integer>90000</integer>
+        <key>splits</key><array><integer>30000</integer><integer>90000</integer></array>
+        <key>ghost</key><array><dict><key>x</key><real>100</real><key>y</key><real>200</real></dict></array>
+        </dict></dict></dict></plist>)"));
+    server_.setHandler([](const testsupport::RecordedRequest& request) {
+        if (request.path.find("results/ghost") == std::string::npos)
+            return testsupport::ScriptedReply::json("{}");
+        return testsupport::ScriptedReply::json(
+            R"({"ghost_trajectory":"[{\"angle\":0,\"x\":5,\"y\":6,\"value\":0.5}]"})");
+    });
+    startWith(profile(false, 0, 0, 0, 0));
+    ASSERT_TRUE(openTrackselAsGuest());
+    auto* card = dynamic_cast<TrackselOpened*>(tracksel()->cardAt(0));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(nodeText(card->getChildByName("txtBest")), "Рекорд 1:30.0");
+    ASSERT_NE(card->getOwnGhostSwitch(), nullptr);
+    EXPECT_TRUE(card->getOwnGhostSwitch()->isVisible());
+    EXPECT_FALSE(card->getOwnGhostSwitch()->isOn());
+
+    ASSERT_TRUE(run("tap butGo\n"));
+    ASSERT_TRUE(waitForRace());
+    ASSERT_EQ(User::i()->getGhostPath(1).size(), 1u);
+    EXPECT_EQ(User::i()->getGhostPath(1).points[0].x, 5) << "the server's ghost";
+    EXPECT_EQ(OwnRuns::i()->raceGhostSplits("1"), nullptr) << "no splits against the server's ghost";
+
+    ASSERT_TRUE(run("frames 200\ntap butPause\ntap nodePane/butQuit\nframes 30\n"));
+    ASSERT_TRUE(openTrackselAsGuest());
+    ASSERT_TRUE(run("tap nodeOwnGhost/but\nframes 2\n"));
+    EXPECT_TRUE(OwnRuns::i()->isChosen("1"));
+    ASSERT_TRUE(run("tap butGo\n"));
+    ASSERT_TRUE(waitForRace());
+    EXPECT_EQ(User::i()->getGhostPath(1).points[0].x, 100) << "the player's own run";
+    ASSERT_NE(OwnRuns::i()->raceGhostSplits("1"), nullptr);
 }
 
 }  // namespace
