@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -51,11 +54,43 @@ SDL_Surface* readImage(const std::string& path, std::string* error) {
     return loaded;
 }
 
-// RGBA pixels of the surface (left to the caller), or nullptr with the reason.
+// Marks (as a surface's userdata) pixels in memory mapped for them alone (see rgbaOf).
+int g_mappedPixels = 0;
+
+// Frees a surface of the cache, and its mapped pixels. Any thread.
+void freePixels(SDL_Surface* surface) {
+    if (!surface) return;
+    // Someone else's reference keeps the surface, and its pixels, alive.
+    const bool last = surface->refcount <= 1;
+    void* mapped = last && surface->userdata == &g_mappedPixels ? surface->pixels : nullptr;
+    const size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+    SDL_FreeSurface(surface);  // a surface made of given pixels leaves them alone
+    if (mapped) munmap(mapped, bytes);
+}
+
+// RGBA pixels of the surface (left to the caller; freePixels frees them), or nullptr with the
+// reason. They are copied into memory mapped for them alone: the C library's heap, after the
+// first 400 KB block it gave back, keeps every such block for later, and the race's memory
+// then grew by tens of megabytes over restarts. Mapped, each texture's pixels go back whole.
 SDL_Surface* rgbaOf(SDL_Surface* surface, std::string* error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) *error = SDL_GetError();
-    return rgba;
+    if (!rgba) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    const size_t bytes = static_cast<size_t>(rgba->pitch) * static_cast<size_t>(rgba->h);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return rgba;  // the heap's pixels serve
+    SDL_Surface* mapped =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, rgba->w, rgba->h, 32, rgba->pitch, SDL_PIXELFORMAT_RGBA32);
+    if (!mapped) {
+        munmap(pixels, bytes);
+        return rgba;
+    }
+    std::memcpy(pixels, rgba->pixels, bytes);
+    SDL_FreeSurface(rgba);
+    mapped->userdata = &g_mappedPixels;
+    return mapped;
 }
 
 bool isCompact(const SDL_Surface* surface) {
@@ -140,7 +175,7 @@ public:
             freeing_.fetch_add(1);
             count_.store(0);
         }
-        for (SDL_Surface* surface : spare) SDL_FreeSurface(surface);
+        for (SDL_Surface* surface : spare) freePixels(surface);
         spare.clear();
         freeing_.fetch_sub(1);
     }
