@@ -557,11 +557,15 @@ ApiReply Api::uploadResult(const ApiRequest& r) const {
     // The check reads only the upload and the course: it runs before the write transaction.
     run.verdict = checkRun(courses_, {run.trackId, run.raceSeconds, run.misses, run.ghost});
 
-    rapidjson::StringBuffer b;
-    db_.transaction([&](Tx& tx) {
-        const int64_t account = accountOf(tx, token, t);
+    int64_t account = 0;
+    const std::string board = db_.transaction([&](Tx& tx) {
+        account = accountOf(tx, token, t);
         if (userId && *userId != account && *userId != -1) refuse("This result belongs to another player");
-        const std::string board = storeRun(tx, account, run, t);
+        return storeRun(tx, account, run, t);
+    });
+    // The place and the table are read after the run is stored, outside the write lock.
+    rapidjson::StringBuffer b;
+    db_.reading([&](Tx& tx) {
         b.Clear();
         Writer w(b);
         w.StartObject();

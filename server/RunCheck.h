@@ -8,15 +8,15 @@
 //     shooting time plus 12 s per missed shot (of the kLaps stages a race has), so
 //     samples / 7 - kCountdown must be race time - penalty, within kTimeSlack seconds and
 //     kTimeShare of the time;
-//   - it starts where the course starts the skier;
 //   - no step is longer than the top speed allows in kLongestStep seconds (a teleport), and no
 //     kSpeedWindow steps together cover more than the top speed allows in that second, with
 //     kSpeedSlack;
+//   - it starts where the course starts the skier;
 //   - it crosses the finish line forward kLaps times (the race's start and two laps; the
 //     finish comes after the last sample, which must lie within a step of the line), and on
 //     each lap it passes within kRangeReach of every range;
 //   - no step crosses a border of the course.
-// The first rule broken names the reason.
+// The rules are checked in this order; the first one broken names the reason.
 //
 // Stateless apart from the catalogue it reads; any thread.
 
