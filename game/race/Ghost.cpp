@@ -116,7 +116,7 @@ void Ghost::nextGhostPoint() {
         index_ = 0;
         return;
     }
-    const int opacity = opacityAt(index_, count);
+    const int opacity = fades ? opacityAt(index_, count) : -1;
     if (opacity >= 0) setOpacity(static_cast<uint8_t>(opacity));
     setGhostPoint(points_[static_cast<size_t>(index_)]);
     ++index_;

@@ -71,6 +71,9 @@ public:
 
     /// Written by the race scene: false for a training race (the ghost never moves).
     bool isEnabled = true;
+    /// Written by a replay: false leaves the opacity alone (no fade in or out), so the ghost
+    /// shows as its owner set it from the first point to the last.
+    bool fades = true;
 
 private:
     int index_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -76,6 +77,10 @@ TrackMap::~TrackMap() {
 // ---- building --------------------------------------------------------------------------
 
 void TrackMap::configure(int ghostKey, const CourseRecord& course, b2World* world) {
+    configure(User::i()->getGhostPath(ghostKey), course, world);
+}
+
+void TrackMap::configure(const GhostPath& ghost, const CourseRecord& course, b2World* world) {
     path_ = course.path;
     columns_ = course.columns;
     rows_ = course.rows;
@@ -100,7 +105,7 @@ void TrackMap::configure(int ghostKey, const CourseRecord& course, b2World* worl
 
     center_ = course.center;
     removeChildByName("nodeActor");
-    addSkierAndGhost(ghostKey, world);
+    addSkierAndGhost(ghost, world);
     fillNext_ = true;
     reset();
     // The view's tiles decode while the rest of the race is built, not from the next frame on.
@@ -150,7 +155,7 @@ void TrackMap::addBonuses(const CourseRecord& course, b2World* world) {
     }
 }
 
-void TrackMap::addSkierAndGhost(int ghostKey, b2World* world) {
+void TrackMap::addSkierAndGhost(const GhostPath& ghost, b2World* world) {
     User& user = *User::i();
     char file[64];
     std::snprintf(file, sizeof file, "csd/Track/TrackActor%d.csb", user.getCharId());
@@ -166,7 +171,7 @@ void TrackMap::addSkierAndGhost(int ghostKey, b2World* world) {
         ghost_ = Ghost::create();
     }
     actor_->configure(world, user.getSpeedForwMax(), user.getForceMax());
-    ghost_->configure(user.getGhostPath(ghostKey));
+    ghost_->configure(ghost);
     addChild(ghost_, kSkierZ);
     addChild(actor_, kSkierZ);
 }
@@ -180,6 +185,11 @@ void TrackMap::reset() {
         actor_->setPos(center_, 0);
     }
     setViewPointCenter(center_);
+}
+
+void TrackMap::purgeCaches() {
+    engine::TextureCache::i().removeAllTextures();
+    engine::SpriteFrameCache::i().removeSpriteFrames();
 }
 
 // ---- scrolling -------------------------------------------------------------------------

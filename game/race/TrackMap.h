@@ -37,6 +37,7 @@
 #include "engine/scene/Node.h"
 #include "game/app/WidgetReader.h"
 #include "game/race/CourseRecord.h"
+#include "game/race/GhostPath.h"
 
 class b2World;
 
@@ -73,6 +74,12 @@ public:
     /// bare one stands in, so getActor() and getGhost() are never null afterwards. Removes the
     /// placeholder child "nodeActor". Ends with reset(). Call once.
     void configure(int ghostKey, const CourseRecord& course, b2World* world);
+    /// The same with the ghost's path given (a replay's run) instead of the profile's.
+    void configure(const GhostPath& ghost, const CourseRecord& course, b2World* world);
+    /// Empties the engine's texture and sprite-frame caches (sprites still shown keep their
+    /// textures): a screen that showed a course does so when it goes, since the screens that
+    /// follow do not want the course's tiles.
+    static void purgeCaches();
 
     /// Scrolls so that point is in the middle of the view, as far as the course's extent
     /// allows; streams the tiles (see the top of this file). The first call after configure
@@ -138,7 +145,7 @@ private:
     bool inGrid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
     int tileIndex(int row, int col) const { return col + row * columns_; }
     void addBonuses(const CourseRecord& course, b2World* world);
-    void addSkierAndGhost(int ghostKey, b2World* world);
+    void addSkierAndGhost(const GhostPath& ghost, b2World* world);
     /// Takes the director's visible size as the view's when it changed; true then.
     bool adoptVisibleSize();
     /// The sprites of the tiles outside rows imin..imax and columns jmin..jmax leave.

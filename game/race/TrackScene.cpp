@@ -15,8 +15,6 @@
 #include "engine/layout/LayoutRule.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
@@ -135,21 +133,25 @@ ScreenControls TrackScene::controls() const {
 
 // A broken course is refused before anything is built from it: the player stays on the
 // screen that chose it, told by the alert, rather than race a course that cannot be finished.
-bool TrackScene::readCourse() {
+std::optional<CourseRecord> TrackScene::courseOf(const engine::ValueMap& track) {
     std::string fault;
-    std::optional<CourseRecord> course = CourseRecord::read(mapIn(track_), &fault);
+    std::optional<CourseRecord> course = CourseRecord::read(mapIn(track), &fault);
     if (course) {
         fault = course->findWrongTile().value_or("");
     } else {
         fault = "map record's " + fault;
     }
-    if (!fault.empty()) {
-        auto id = track_.find("id_server");
-        engine::log("[EE] The course of the track with server id \"%s\" is refused: its %s",
-                    id != track_.end() ? id->second.asString().c_str() : "", fault.c_str());
-        NativeAlert::showWithCallback("Frostvale", kBrokenCourseText, "OK", "", "", 0, nullptr);
-        return false;
-    }
+    if (fault.empty()) return course;
+    auto id = track.find("id_server");
+    engine::log("[EE] The course of the track with server id \"%s\" is refused: its %s",
+                id != track.end() ? id->second.asString().c_str() : "", fault.c_str());
+    NativeAlert::showWithCallback("Frostvale", kBrokenCourseText, "OK", "", "", 0, nullptr);
+    return std::nullopt;
+}
+
+bool TrackScene::readCourse() {
+    std::optional<CourseRecord> course = courseOf(track_);
+    if (!course) return false;
     course_ = std::move(*course);
     return true;
 }
@@ -234,8 +236,7 @@ TrackScene::~TrackScene() {
     world_.reset();
     // The race's tiles and pictures are not wanted by the screens that follow: the cache's
     // references go (sprites still shown keep theirs).
-    engine::TextureCache::i().removeAllTextures();
-    engine::SpriteFrameCache::i().removeSpriteFrames();
+    TrackMap::purgeCaches();
 }
 
 // --- on and off the screen ---------------------------------------------------------------------

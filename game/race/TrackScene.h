@@ -102,6 +102,9 @@ public:
     /// who stays where they were. competitionId -1: no competition.
     static TrackScene* create(bool training, const engine::ValueMap& track, int competitionId);
     bool init(bool training, const engine::ValueMap& track, int competitionId);
+    /// The track's course, read and checked as a race reads it; nothing when it breaks a rule
+    /// of CourseRecord: then one "[EE]" names the key and the native alert tells the player.
+    static std::optional<CourseRecord> courseOf(const engine::ValueMap& track);
     /// Stops the wrong-way worker, takes the finish line's body out of the world and frees the
     /// world (the skier, the bonuses and the ghost never touch their bodies after this), then
     /// empties the engine's texture and sprite-frame caches (the race's tiles go with them).

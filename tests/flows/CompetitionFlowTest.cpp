@@ -3,7 +3,8 @@
 // clock kept with the driver's: two signed-in players enter a running competition, pay its
 // fee, race it with the autopilot and see their places in the table; after the competition's
 // end the main menu shows each prize once and credits it once; a physical prize sends the
-// phone's digits only; the overall rating pins the player's row.
+// phone's digits only; the overall rating pins the player's row; a row of a results table and
+// of the overall rating replays its run to the finish and comes back.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include "engine/base/System.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/TextField.h"
+#include "game/app/Navigator.h"
 #include "game/app/NodeText.h"
+#include "game/race/Ghost.h"
+#include "game/race/ReplayScene.h"
+#include "game/race/TrackMap.h"
 #include "game/race/TrackScene.h"
 #include "game/screens/compet/CompetScene.h"
 #include "game/screens/prize/WinScene.h"
@@ -156,6 +161,55 @@ protected:
         EXPECT_FALSE(shown("winPane"));
         EXPECT_EQ(game::User::i()->getCoins(), coins) << "a physical prize is never credited";
     }
+    /// Watches the run of the table's row through its watch button: the replay comes over the
+    /// table, its ghost skis the course under the camera with its clock and the splits of the
+    /// three ranges, reaches the finish on the row's time and goes back to the table.
+    void watchRow(const std::string& table, int row) {
+        auto* list = dynamic_cast<engine::ui::ListView*>(driver_->findNode(table));
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(row, static_cast<int>(list->getItems().size()));
+        engine::Node* button = list->getItem(row)->findDescendant("butWatch");
+        ASSERT_TRUE(button && button->isVisible()) << "a row that names its run can be watched";
+        const engine::Vec2 at = button->convertToWorldSpace(
+            engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        const std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
+        ASSERT_TRUE(run("down 0 " + xy + "\nframes 1\nup 0 " + xy + "\nframes 1\nframes 30\n"));
+        EXPECT_EQ(boxes(), "");
+        engine::RefPtr<game::ReplayScene> replay(
+            dynamic_cast<game::ReplayScene*>(game::Navigator::i()->top()));
+        ASSERT_NE(replay, nullptr) << driver_->dump();
+
+        ASSERT_TRUE(run("frames 3000\n"));  // mid-course: the camera follows the ghost
+        const engine::Vec2 ghost = replay->getGhost()->getPosition();
+        const engine::Vec2 view = replay->getMap()->getPosition();
+        EXPECT_GT(replay->getGhost()->getIndex(), 2900);
+        EXPECT_EQ(replay->getGhost()->getOpacity(), 255);
+        EXPECT_GT(replay->getMap()->getTileSpriteCount(), 0u);
+        const float width = replay->getMap()->getViewSize().width,
+                    height = replay->getMap()->getViewSize().height;
+        EXPECT_TRUE(ghost.x + view.x >= 0 && ghost.x + view.x <= width && ghost.y + view.y >= 0 &&
+                    ghost.y + view.y <= height)
+            << "the ghost on the screen";
+        EXPECT_EQ(text("nodeTimer/txtMin") + ":" + text("nodeTimer/txtSec"),
+                  game::raceTimeText(replay->clockNanos()).size() == 4
+                      ? "0" + game::raceTimeText(replay->clockNanos())
+                      : game::raceTimeText(replay->clockNanos()));
+
+        ASSERT_TRUE(run("wait " + table + " 30000\nframes 30\n"));  // and the cross-fade back
+        EXPECT_TRUE(replay->isFinished());
+        EXPECT_EQ(game::Navigator::i()->top()->className(), std::string("RatingScene"));
+        ASSERT_EQ(replay->getSplits().size(), 3u) << "a split at every range";
+        EXPECT_LT(replay->getSplits()[0], replay->getSplits()[1]);
+        EXPECT_LT(replay->getSplits()[2], replay->clockNanos());
+        EXPECT_EQ(logLinesWith("Replay: range "), 3u);
+        EXPECT_EQ(logLinesWith("Replay: finish at "), 1u);
+    }
+
+    size_t logLinesWith(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : driver_->log().lines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
     /// Opens the competition screen from the menu and waits for the server.
     ::testing::AssertionResult openCompetition() {
         return run("frames 30\ntap nodeCenter/butCompetitions\nframes 20\nframes 40\n");
@@ -205,6 +259,7 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     auto* list = dynamic_cast<engine::ui::ListView*>(driver_->findNode("paneRating/list"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getItems().size(), 2u);
+    watchRow("paneRating/list", 0);
 
     // The competition ends while the second player looks at the table; back on the menu the
     // outcome comes: the skis for place 2 (the phone is asked for), 500 coins for place 1.
@@ -237,6 +292,13 @@ TEST_F(CompetitionFlowTest, TwoPlayersEnterPayRaceAndEachPrizeComesOnceAfterTheE
     EXPECT_FALSE(shown("paneRating/myPlace2"));
     EXPECT_EQ(text("paneRating/myPlace1/txtName"), "Соперница");
     EXPECT_NE(text("paneRating/myPlace1/txtPlace"), "") << "a listed player's place is known";
+}
+
+TEST_F(CompetitionFlowTest, TheOverallRatingsLeaderIsWatchedOnTheTrackOfTheirBestRun) {
+    server::seed(server_->db(), servertest::shippedCourses(), FROSTVALE_SEED_RUNS, now_);
+    playAs(signUp("watcher@example.org", "Зритель"));
+    ASSERT_TRUE(run("frames 30\ntap nodeBottom/butRating\nframes 5\nframes 40\n"));
+    watchRow("paneRating/list", 0);
 }
 
 TEST_F(CompetitionFlowTest, NothingIsTakenBeforeTheStartOrWithoutFunds) {

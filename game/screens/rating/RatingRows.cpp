@@ -2,9 +2,11 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/app/NodeText.h"
 #include "game/state/Game.h"
+#include "game/state/Sound.h"
 
 namespace game {
 
@@ -28,6 +30,8 @@ void RatingRow::configure() {
     score_ = findDescendant("txtScore");
     time_ = findDescendant("txtTime");
     shoot_ = findDescendant("txtShoot");
+    watch_ = dynamic_cast<engine::ui::Button*>(findDescendant("butWatch"));
+    if (watch_) watch_->setVisible(false);
     if (pinned_) setVisible(true);
 }
 
@@ -64,6 +68,16 @@ void RatingRow::setIsNotMyPosition() {
     setNodeTextColor(place_, kOtherPlace);
     setNodeTextColor(name_, kOtherName);
     setNodeTextColor(score_, kOtherScore);
+}
+
+void RatingRow::setWatch(std::function<void()> onWatch) {
+    if (!watch_) return;
+    watch_->setVisible(static_cast<bool>(onWatch));
+    watch_->addClickEventListener([onWatch = std::move(onWatch)](engine::Ref*) {
+        if (!onWatch) return;
+        Sound::i()->playFx(Sound::FxButton);
+        onWatch();
+    });
 }
 
 std::string RatingRow::shootText(const std::vector<int>& hits, int laps) {

@@ -10,6 +10,7 @@
 //   "txtScore"   the score, "%d"                  "txtTime"   the race time (raceTimeText)
 //   "txtShoot"   the hits of the race's stages: the first, then "/%d" for each next one, at
 //                most Game's laps per race (cntLoopsTotal) values; "" for none
+//   "butWatch"   (cells only) the button that watches the row's run: shown with an action
 //
 // The layout draws the player's own look; setIsNotMyPosition() gives a cell the look of
 // another player's row: the plate "img/Rating/dice_player.png" and the warm place, name and
@@ -21,6 +22,7 @@
 // Missing labels are skipped. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,10 @@
 
 namespace engine {
 class Sprite;
+namespace ui {
+class Button;
 }
+}  // namespace engine
 
 namespace game {
 
@@ -46,6 +51,8 @@ public:
     void setEmptyDur();
     void setEmptyShoot();
     void setIsNotMyPosition();
+    /// The watch button runs onWatch (after the button sound) and shows; an empty one hides it.
+    void setWatch(std::function<void()> onWatch);
 
     /// The hits as the rows show them, for `laps` stages at most (see above).
     static std::string shootText(const std::vector<int>& hits, int laps);
@@ -63,6 +70,7 @@ private:
     engine::Node* score_ = nullptr;
     engine::Node* time_ = nullptr;
     engine::Node* shoot_ = nullptr;
+    engine::ui::Button* watch_ = nullptr;
 };
 
 class RatingCell : public RatingRow {

@@ -5,6 +5,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
+#include "game/race/ReplayScene.h"
 #include "game/screens/rating/RatingRows.h"
 
 namespace game {
@@ -29,6 +30,7 @@ RatingRow* makeCell(const RatingsItem& row, int place, bool overall) {
         cell->setDur(row.time);
         cell->setShoot(row.hits);
     }
+    if (row.resultId >= 0) cell->setWatch([resultId = row.resultId] { ReplayScene::watch(resultId); });
     return cell;
 }
 

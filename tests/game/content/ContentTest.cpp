@@ -330,6 +330,7 @@ const char* const kLayouts[] = {"csd/Main/MainScene.csb",
                                 "csd/Rating/RatingScene.csb",
                                 "csd/Rating/RatingCell.csb",
                                 "csd/Rating/RatingCell2.csb",
+                                "csd/Track/ReplayScene.csb",
                                 "csd/Compet/CompetScene.csb",
                                 "csd/Compet/Win/WinScene.csb"};
 
