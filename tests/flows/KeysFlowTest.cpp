@@ -11,7 +11,10 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BackKey.h"
+#include "game/app/Navigator.h"
 #include "game/input/Controls.h"
+#include "game/race/TrackEndur.h"
+#include "game/race/TrackScene.h"
 #include "game/state/Game.h"
 #include "game/state/Music.h"
 #include "tests/flows/FlowFixture.h"
@@ -113,12 +116,14 @@ TEST_F(KeysFlowTest, ShootingPracticeIsPlayedWithAGamepadOnly) {
 TEST_F(KeysFlowTest, ATrainingRaceReachesItsFirstRangeAndShootsItsSeriesWithKeysOrAPad) {
     struct Way {
         const char* name;
-        std::string down, press, fire;
+        std::string down, press, fire, forceOn, forceOff;
         const char* autopilot;
     };
     const Way ways[] = {
-        {"keys", key("Down"), key("Return"), key("Space"), "autopilot keys\n"},
-        {"pad", button("dpdown"), button("a"), button("a"), "autopilot pad\n"},
+        {"keys", key("Down"), key("Return"), key("Space"), "keydown Left Shift\n", "keyup Left Shift\n",
+         "autopilot keys\n"},
+        {"pad", button("dpdown"), button("a"), button("a"), "pad righttrigger 1\n", "pad righttrigger 0\n",
+         "autopilot pad\n"},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -130,6 +135,12 @@ TEST_F(KeysFlowTest, ATrainingRaceReachesItsFirstRangeAndShootsItsSeriesWithKeys
         ASSERT_TRUE(run("frames 200\n"));
         ASSERT_EQ(game::Game::i()->state, game::Game::State::Play);
         EXPECT_EQ(game::Music::i()->sounding(), game::Music::Loop::Race);
+        // The force control the race says it has, held by Shift or the trigger, drains the bar.
+        auto* race = dynamic_cast<game::TrackScene*>(game::Navigator::i()->top());
+        ASSERT_NE(race, nullptr);
+        ASSERT_TRUE(run(way.forceOn + "frames 30\n"));
+        EXPECT_LT(race->getEndur()->value, 1.0f) << "the boost is on";
+        ASSERT_TRUE(run(way.forceOff + "frames 1\n"));
         ASSERT_TRUE(run(std::string(way.autopilot) + "wait nodeFireCtrl 7200\nautopilot off\nframes 30\n"));
         EXPECT_EQ(game::Game::i()->part, game::Game::Part::Shoot);
         std::string series;
