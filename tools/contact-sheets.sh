@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the pictures of the race, the range, their overlays and the courses for docs/, with
 # the project's own tools, from a build folder whose content is built (make build):
-#   docs/img/contact-sheet-race.png  the race's screens over their course, the range and the
-#                                    overlays, each at 960 x 640 and at 1386 x 640 (19.5:9)
+#   docs/img/contact-sheet-race.png  a training race as the driver plays it: the tip, the range
+#                                    with its marks and overlay, the second lap, the pause, the
+#                                    last lap and the result, at 960 x 640 and 1386 x 640 (19.5:9)
 #   docs/img/contact-sheet-shop.png  the track selection, the character screen and the store
 #                                    as the game fills them in, at both sizes
 #   docs/img/contact-sheet-compet.png  the prize screen, the overall rating and a competition,
@@ -17,23 +18,88 @@ baker=$build/tools/course-baker/course-baker
 work=$build/content/courses
 cmake --build "$build" --target content course-overviews frostvale-preview course-baker frostvale-sim >/dev/null
 
-# The course under the race's screens: the tiles around the start of track 0 and around the
-# range of track 2, as the race shows them.
-"$baker" view content/courses/track0.course --out "$work/track0-start.csb"
-"$baker" view content/courses/track2.course --out "$work/track2-range.csb" --at range
-start=$work/track0-start.csb+csd/Track/TrackScene.csb
-range=$work/track2-range.csb+csd/Track/TrackScene.csb
+# The race and the range as a player meets them, shot by the headless driver on a player with
+# coins: the tip before a training race, the range in a strong wind mid-series with its puffs,
+# the same range after the series with each shot's number at its puff and under the target it
+# was aimed at, its overlay, the race in its second lap with the coins it counted, the pause,
+# the last lap's banner, the result with the laps' times, and the settings with the controls'
+# table. (A training race shows no ghost.)
+race=$(mktemp -d)
+trap 'rm -rf "$race"' EXIT
+for width in 960 1386; do
+  home=$race/home-$width
+  mkdir -p "$home"
+  cat >"$home/user.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>coins</key><integer>420</integer>
+  <key>name_full</key><string>Лыжник</string>
+</dict></plist>
+PLIST
+  # Drawn every frame, so that the tiles' background loads keep up with the skier as in a window.
+  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" --draw-every-frame \
+    >/dev/null <<SCRIPT
+seed 4
+frames 30
+shot $race/menu-$width.png
+tap nodeCenter/butTraining
+frames 20
+shot $race/tip-$width.png
+tap butClose
+frames 200
+autopilot on
+wait nodeFireCtrl 7200
+shoot 0
+shoot 1
+shoot 2
+frames 20
+shot $race/range-mid-$width.png
+shoot 3
+shoot 4
+frames 80
+shot $race/range-aims-$width.png
+wait nodePane/butResume 300
+frames 20
+shot $race/range-result-$width.png
+tap butResume
+frames 1200
+shot $race/lap2-$width.png
+tap butPause
+frames 20
+shot $race/pause-$width.png
+tap nodePane/butResume
+wait nodeFireCtrl 7200
+series
+tap butResume
+wait nodeLastLap 7200
+frames 30
+shot $race/lastlap-$width.png
+wait nodeFireCtrl 7200
+series
+tap butResume
+wait nodePane/txtPlaceVal 7200
+frames 60
+shot $race/result-$width.png
+tap nodePane/butQuit
+frames 60
+tap butSettings
+frames 40
+shot $race/settings-$width.png
+SCRIPT
+done
 SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/contact-sheet-race.png \
-  "$start" "$range+csd/Track/PauseScene.csb" "$start+csd/Result/ResultScene.csb" \
-  csd/Shoot/ShootScene.csb csd/Shoot/ShootScene.csb+csd/Result/RestrainScene.csb \
-  csd/Main/MainScene.csb+csd/Tip/TipScene.csb csd/SettingsScene.csb
+  "shots:$race/tip" "shots:$race/range-mid" "shots:$race/range-aims" "shots:$race/range-result" \
+  "shots:$race/lap2" "shots:$race/pause" "shots:$race/lastlap" "shots:$race/result" "shots:$race/settings"
+# The main menu as the game fills it in (a player with coins), and the loading overlay.
+SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/contact-sheet.png \
+  "shots:$race/menu" csd/LoadingOvl.csb
 
 # The screens the game fills in, shot by the headless driver on a player at level 3 with a
 # bought track, coins and two skill points: the track selection turned to the first track for
 # sale (an open card on its left, an unavailable one on its right), the character screen, and
 # the store turned to the first character for sale.
 shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
+trap 'rm -rf "$shots" "$race"' EXIT
 for width in 960 1386; do
   home=$shots/home-$width
   mkdir -p "$home"
@@ -128,7 +194,7 @@ with open(sys.argv[1], "w") as f:
 server.serve_forever()
 PYTHON
 tables=$!
-trap 'kill $tables 2>/dev/null; rm -rf "$shots"' EXIT
+trap 'kill $tables 2>/dev/null; rm -rf "$shots" "$race"' EXIT
 for _ in $(seq 100); do [ -s "$shots/port" ] && break; sleep 0.05; done
 for width in 960 1386; do
   home=$shots/compet-$width
