@@ -168,6 +168,9 @@ void System::openInBackground(int maxChannels, Opened done) {
         auto system = std::make_shared<std::unique_ptr<System>>();
         const Result created = create(*system);
         const Result initialised = created == Result::Ok ? (*system)->init(maxChannels) : Result::Ok;
+        // SDL keeps per-thread state (its error text) for a thread it did not start; freed
+        // here, as this thread ends, or it would outlive the thread.
+        SDL_TLSCleanup();
         MainQueue::i().post([done, created, initialised, system] {
             if (done) done(created, initialised, std::move(*system));
         });
