@@ -297,6 +297,48 @@ TEST_F(ServicesTest, AGhostIsStoredUnderItsTrackOrItsNegatedCompetitionAndFailsS
     EXPECT_TRUE(boxes_.empty()) << "the ghost download is silent";
 }
 
+TEST_F(ServicesTest, AWatchedRunComesWithItsTrackAndItsRowAndARefusalShowsTheServersWords) {
+    const GhostPath path{{GhostPoint(0.5f, 1, 2, 1), GhostPoint(-0.5f, 3, 4, 0)}};
+    const std::string text = path.asJsonString();
+    rapidjson::StringBuffer quoted;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(quoted);
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    server_.queueReply(ScriptedReply::json(
+        std::string(R"({"ghost_trajectory":)") + quoted.GetString() +
+        R"(,"track_id":2,"result":{"result_id":77,"user":{"id":5,"first_name":"Ann"},"minutes":2,)"
+        R"("seconds":5,"miss_circle_1":1,"miss_circle_2":0,"miss_circle_3":2}})"));
+    server_.queueReply(ScriptedReply::json(R"({"message":"This run was not counted"})"));
+
+    WatchedRun watched;
+    await([&](auto done) {
+        games().runGhost(77, [&watched, done](const Error& error, const WatchedRun& run) {
+            EXPECT_TRUE(error.ok());
+            watched = run;
+            done();
+        });
+    });
+    EXPECT_EQ(server_.requests().at(0).target, "/api/v1/results/ghost?result_id=77");
+    EXPECT_EQ(watched.ghost, path);
+    EXPECT_EQ(watched.trackId, 2);
+    EXPECT_EQ(watched.row.name, "Ann");
+    EXPECT_EQ(watched.row.resultId, 77);
+    EXPECT_EQ(watched.row.time, 125'000'000'000LL);
+    EXPECT_EQ(watched.row.hits, (std::vector<int>{4, 5, 3}));
+    EXPECT_TRUE(boxes_.empty());
+
+    await([&](auto done) {
+        games().runGhost(78, [&watched, done](const Error& error, const WatchedRun& run) {
+            EXPECT_EQ(error.code, 2);
+            watched = run;
+            done();
+        });
+    });
+    EXPECT_TRUE(watched.ghost.empty());
+    EXPECT_EQ(watched.trackId, -1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "This run was not counted");
+}
+
 TEST_F(ServicesTest, AGuestsPushesSendNothingAndCallNothing) {
     bool called = false;
     users().updateCurrentCharDataOnServer();
