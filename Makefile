@@ -16,9 +16,9 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The game's server alone (docs/server.md).
+# The game's server alone, with the autopilot's runs that seed a new database (docs/server.md).
 server: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target frostvale-server
+	@cmake --build $(BUILD) -j $(JOBS) --target frostvale-server server-runs
 
 # What a player needs: the game, its content, the desktop program and the game's server with
 # the runs that seed it; tests, tools and benchmarks are built by `make test` (or `make build`).

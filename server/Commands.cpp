@@ -26,7 +26,7 @@ namespace {
 const char* const kUsage =
     "usage: frostvale-server --db sqlite:PATH|postgresql:CONNINFO --listen HOST:PORT\n"
     "                        [--tracks FILE] [--cert PEM --key PEM] [--behind-proxy] [--threads N]\n"
-    "                        [--social-verifier URL]\n"
+    "                        [--social-verifier URL] [--password-cost interactive|minimal]\n"
     "       frostvale-server --db ... competition add --track N --name TEXT [--price COINS]\n"
     "                        [--start EPOCH] [--hours H | --end EPOCH]\n"
     "                        [--prize PLACE,TYPE,VALUE,NAME,DESCRIPTION]...\n"
@@ -111,7 +111,13 @@ int serve(const CommandLine& line, Database& db, const Courses& courses) {
         return usage("--cert and --key go together");
 
     ApiOptions apiOptions;
-    if (line.get("--password-cost") == "minimal") apiOptions.passwordCost = PasswordCost::Minimal;
+    const std::string cost = line.get("--password-cost", "interactive");
+    if (cost != "interactive" && cost != "minimal") return usage("--password-cost is interactive or minimal");
+    if (cost == "minimal") {
+        // For tests that make many accounts: such hashes are cheap to guess.
+        apiOptions.passwordCost = PasswordCost::Minimal;
+        std::fprintf(stderr, "frostvale-server: passwords hashed at the minimal cost: for tests only\n");
+    }
     if (line.has("--social-verifier")) {
         apiOptions.socialVerifier = httpSocialVerifier(line.get("--social-verifier"));
         if (!apiOptions.socialVerifier) return usage("--social-verifier needs an http:// or https:// URL");

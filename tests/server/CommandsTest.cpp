@@ -65,6 +65,7 @@ TEST_F(CommandsTest, BadArgumentsAreRefusedWithAReasonAndChangeNothing) {
         {"competition", "add", "--track", "1", "--name", "Cup", "--start", "100", "--end", "50"},
         {"competition", "remove"},
         {"--listen", "127.0.0.1:99999"},
+        {"--listen", "127.0.0.1:0", "--password-cost", "cheap"},
         {"--listen"},
     };
     for (const auto& args : bad) {
