@@ -18,6 +18,12 @@ protected:
         ASSERT_EQ(system_->release(), Result::Ok);  // the one device is the opening's
         system_.reset();
     }
+    /// The opening's thread is joined as the platform's shutdown joins it; a thread left
+    /// unjoined at the end of the program is a leak to the thread checker.
+    void TearDown() override {
+        AudioFixture::TearDown();
+        (void)System::releaseAll();
+    }
     /// Drains the main queue until `done` holds, for at most five seconds.
     template <class Done>
     bool drainUntil(Done done) {
