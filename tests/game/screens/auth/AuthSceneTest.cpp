@@ -8,30 +8,24 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
-#include "engine/layout/LayoutLoader.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/app/Navigator.h"
+#include "game/app/ResetForTests.h"
 #include "game/screens/auth/RegistScene.h"
 #include "game/screens/main/MainScene.h"
 #include "game/server/RequestBase.h"
 #include "game/server/RequestClient.h"
 #include "game/social/Facebook.h"
-#include "game/state/Settings.h"
-#include "game/state/Sound.h"
 #include "game/state/User.h"
-#include "tests/support/AssetRootScope.h"
-#include "tests/support/Headless.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/support/ScriptedSocial.h"
-#include "tests/support/TempDir.h"
 
 using namespace game;
 using engine::ui::TextField;
@@ -39,8 +33,6 @@ using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 
 namespace {
-
-const std::string kRes = FROSTVALE_RES_DIR;
 
 // The parameters of a form-encoded query or body (no %-decoding: the tests send plain text).
 std::map<std::string, std::string> paramsOf(const std::string& text) {
@@ -57,17 +49,11 @@ std::map<std::string, std::string> paramsOf(const std::string& text) {
     return params;
 }
 
-class AuthSceneTest : public ::testing::Test {
+class AuthSceneTest : public testsupport::ScreenFixture {
 protected:
     void SetUp() override {
-        root_.emplace(kRes.substr(0, kRes.rfind('/') + 1));
-        engine::FileUtils::i().setSearchPaths({"res"});
-        engine::LayoutLoader::i().purgeCache();
-        Navigator::resetForTests();
-        Settings::resetForTests();
-        User::resetForTests();
-        Sound::resetForTests();
-        RequestClient::resetForTests();
+        ScreenFixture::SetUp();
+        game::resetGameForTests();
         RequestBase::setServerRoot(server_.baseUrl());
         engine::MessageBox::setPresenter([this](const std::string& title, const std::string& text) {
             boxes_.push_back(title + ": " + text);
@@ -75,16 +61,13 @@ protected:
         server_.setHandler([this](const RecordedRequest& r) { return answer(r); });
     }
     void TearDown() override {
-        Navigator::resetForTests();
+        game::releaseScreensForTests();
         engine::Director::resetForTests();
         engine::MessageBox::setPresenter(nullptr);
         Facebook::resetForTests();
         SocialPlugin::setCurrentForTests(nullptr);
-        RequestClient::resetForTests();
-        Sound::resetForTests();
-        User::resetForTests();
-        Settings::resetForTests();
-        root_.reset();
+        game::resetGameStateForTests();
+        ScreenFixture::TearDown();
     }
 
     // The account server: a sign-in, a registration and the coin call, as scripted below.
@@ -145,10 +128,7 @@ protected:
     int cancelled = 0;
     std::vector<std::string> boxes_;
 
-    testsupport::TempDir home_;
-    std::optional<testsupport::AssetRootScope> root_;
     testsupport::LoopbackHttpServer server_;
-    testsupport::Headless run_;
     GameApp app_;
 };
 
