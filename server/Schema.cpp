@@ -53,6 +53,25 @@ const std::vector<Migration>& migrations() {
              "CREATE TABLE sign_in_failures (subject TEXT PRIMARY KEY, window_start BIGINT NOT NULL,"
              " failures INTEGER NOT NULL)",
          }},
+        {2,
+         {
+             // The overall rating kept up to date: each track best holds the points it earns on its
+             // board, and ratings their sum per player, both changed with the best that moves them.
+             "ALTER TABLE bests ADD COLUMN points BIGINT NOT NULL DEFAULT 0",
+             "UPDATE bests SET points = 10 * (SELECT COUNT(*) FROM bests b WHERE b.board = bests.board"
+             " AND (b.score > bests.score OR (b.score = bests.score AND b.result_id >= bests.result_id)))"
+             " WHERE board LIKE 'track:%'",
+             "CREATE INDEX bests_user ON bests (user_id)",
+             "CREATE TABLE ratings (user_id BIGINT PRIMARY KEY REFERENCES users (id), rating BIGINT NOT "
+             "NULL)",
+             "INSERT INTO ratings (user_id, rating) SELECT user_id, SUM(points) FROM bests"
+             " WHERE board LIKE 'track:%' GROUP BY user_id",
+             "CREATE INDEX ratings_rank ON ratings (rating DESC, user_id)",
+             // One row whose lock lets one writer at a time move points (PostgreSQL reads committed
+             // rows only, so two best changes on one board must not interleave).
+             "CREATE TABLE rating_lock (id INTEGER PRIMARY KEY)",
+             "INSERT INTO rating_lock (id) VALUES (1)",
+         }},
     };
     return steps;
 }

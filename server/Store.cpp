@@ -8,14 +8,9 @@ namespace server {
 
 namespace {
 
-// Points for a place on a track's board: 10 for the last place, 10 more for each player behind.
-const char* const kRanked =
-    "WITH ranked AS (SELECT user_id, result_id, ROW_NUMBER() OVER (PARTITION BY board ORDER BY score, "
-    "result_id) AS place,"
-    " COUNT(*) OVER (PARTITION BY board) AS n FROM bests WHERE board LIKE 'track:%')";
-const char* const kRankedTracks =
-    " SELECT u.id, u.first_name, SUM(10 * (n - place + 1)) AS rating FROM ranked"
-    " JOIN users u ON u.id = ranked.user_id";
+// Where a best stands against the run (score, result_id) given in the parameters.
+const char* const kAhead = " AND (score < ? OR (score = ? AND result_id < ?))";
+const char* const kBehind = " AND (score > ? OR (score = ? AND result_id > ?))";
 
 // "?, ?, ..." for the ids, which go into params.
 std::string placeholders(const std::vector<int64_t>& ids, SqlParams& params) {
@@ -29,6 +24,41 @@ std::string placeholders(const std::vector<int64_t>& ids, SqlParams& params) {
 
 void writeString(JsonWriter& w, const std::string& s) {
     w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
+// Adds delta to the points of the bests on the board that stand where `where` says, and to
+// their players' ratings. Returns how many they are.
+int64_t shiftPoints(Tx& tx, const std::string& board, const std::string& where, const SqlParams& stand,
+                    int64_t delta) {
+    SqlParams params = {delta, board};
+    params.insert(params.end(), stand.begin(), stand.end());
+    tx.exec(
+        "UPDATE ratings SET rating = rating + ? WHERE user_id IN (SELECT user_id FROM bests WHERE board = ?" +
+            where + ")",
+        params);
+    return tx.exec("UPDATE bests SET points = points + ? WHERE board = ?" + where, params).changes;
+}
+
+// The track board's points after the player's best there became (score, resultId): a new
+// best gives 10 to each player ahead; a better one takes 10 from each player it passed.
+void movePoints(Tx& tx, const std::string& board, int64_t userId, const std::optional<SqlRow>& before,
+                int64_t score, int64_t resultId) {
+    const SqlParams mine = {score, score, resultId};
+    int64_t gained = 0;
+    if (before) {
+        SqlParams passed = mine;
+        for (const int64_t v : {before->integer(0), before->integer(0), before->integer(1)})
+            passed.emplace_back(v);
+        gained = 10 * shiftPoints(tx, board, std::string(kBehind) + kAhead, passed, -10);
+    } else {
+        const int64_t ahead = shiftPoints(tx, board, kAhead, mine, 10);
+        gained = 10 * (tx.one("SELECT COUNT(*) FROM bests WHERE board = ?", {board})->integer(0) - ahead);
+    }
+    tx.exec("UPDATE bests SET points = points + ? WHERE board = ? AND user_id = ?", {gained, board, userId});
+    tx.exec(
+        "INSERT INTO ratings (user_id, rating) VALUES (?, ?)"
+        " ON CONFLICT (user_id) DO UPDATE SET rating = ratings.rating + excluded.rating",
+        {userId, gained});
 }
 
 }  // namespace
@@ -71,6 +101,7 @@ std::string storeRun(Tx& tx, int64_t userId, const UploadedRun& run, int64_t now
     if (!counted) return boards.back();
     // The race time already holds 12 s for each missed shot: it is the score as it stands.
     const int64_t score = run.raceSeconds;
+    tx.exec("UPDATE rating_lock SET id = id");
     bool best = false;
     std::vector<int64_t> replaced;
     for (const std::string& board : boards) {
@@ -83,6 +114,7 @@ std::string storeRun(Tx& tx, int64_t userId, const UploadedRun& run, int64_t now
             "excluded.result_id"
             " WHERE excluded.score < bests.score",
             {board, userId, score, resultId});
+        if (board == boards.front()) movePoints(tx, board, userId, before, score, resultId);
         best = true;
         if (before) replaced.push_back(before->integer(1));
     }
@@ -122,11 +154,9 @@ void writeBoard(JsonWriter& w, Tx& tx, const std::string& board, int rows) {
         for (const SqlRow& row : table.rows) users.push_back(row.integer(0));
         SqlParams params;
         const std::string in = placeholders(users, params);
-        for (const SqlRow& r : tx.exec(std::string(kRanked) + kRankedTracks + " WHERE u.id IN (" + in +
-                                           ") GROUP BY u.id, u.first_name",
-                                       params)
-                                   .rows)
-            rating[r.integer(0)] = r.integer(2);
+        for (const SqlRow& r :
+             tx.exec("SELECT user_id, rating FROM ratings WHERE user_id IN (" + in + ")", params).rows)
+            rating[r.integer(0)] = r.integer(1);
     }
     w.StartArray();
     for (const SqlRow& row : table.rows) writeRunRow(w, row, rating[row.integer(0)]);
@@ -170,10 +200,11 @@ std::string bestGhost(Tx& tx, const std::string& board) {
 
 std::vector<RatingRow> topRatings(Tx& tx, int rows) {
     std::vector<RatingRow> out;
-    for (const SqlRow& r : tx.exec(std::string(kRanked) + kRankedTracks +
-                                       " GROUP BY u.id, u.first_name ORDER BY rating DESC, u.id LIMIT ?",
-                                   {int64_t{rows}})
-                               .rows)
+    for (const SqlRow& r :
+         tx.exec("SELECT u.id, u.first_name, r.rating FROM ratings r JOIN users u ON u.id = r.user_id"
+                 " ORDER BY r.rating DESC, r.user_id LIMIT ?",
+                 {int64_t{rows}})
+             .rows)
         out.push_back({r.integer(0), r.text(1), r.integer(2), 0});
     if (out.empty()) return out;
     // Each player's best run: the one that earns the most points, the older first.
@@ -182,11 +213,10 @@ std::vector<RatingRow> topRatings(Tx& tx, int rows) {
     SqlParams params;
     const std::string in = placeholders(users, params);
     std::map<int64_t, int64_t> bestRun;
-    for (const SqlRow& r :
-         tx.exec(std::string(kRanked) + " SELECT user_id, result_id FROM ranked WHERE user_id IN (" + in +
-                     ") ORDER BY user_id, n - place DESC, result_id",
-                 params)
-             .rows)
+    for (const SqlRow& r : tx.exec("SELECT user_id, result_id FROM bests WHERE user_id IN (" + in +
+                                       ") AND board LIKE 'track:%' ORDER BY user_id, points DESC, result_id",
+                                   params)
+                               .rows)
         bestRun.emplace(r.integer(0), r.integer(1));  // the first of each player stays
     for (RatingRow& row : out) row.bestResultId = bestRun[row.userId];
     return out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,63 @@ TEST_P(ServerRacesTest, ARowsRunIsWatchedByItsResultIdOnlyWhileItIsACountedBest)
     // Without a result_id the call is the board's best ghost, as it always was.
     EXPECT_EQ(std::string(s.get("results/ghost", {{"track_id", "1"}}).json["ghost_trajectory"].GetString()),
               fast.ghost);
+}
+
+// The overall rating as its rules define it, from every best, for the kept one to be held to.
+std::vector<game::RatingsItem> recomputedRating(server::Database& db) {
+    std::vector<game::RatingsItem> out;
+    db.reading([&](server::Tx& tx) {
+        const char* const ranked =
+            "WITH ranked AS (SELECT user_id, result_id, 10 * (COUNT(*) OVER (PARTITION BY board)"
+            " - ROW_NUMBER() OVER (PARTITION BY board ORDER BY score, result_id) + 1) AS points"
+            " FROM bests WHERE board LIKE 'track:%') ";
+        for (const server::SqlRow& r :
+             tx.exec(std::string(ranked) + "SELECT user_id, SUM(points) FROM ranked GROUP BY user_id ORDER "
+                                           "BY SUM(points) DESC, user_id")
+                 .rows) {
+            const auto best =
+                tx.one(std::string(ranked) +
+                           "SELECT result_id FROM ranked WHERE user_id = ? ORDER BY points DESC, "
+                           "result_id LIMIT 1",
+                       {r.integer(0)});
+            game::RatingsItem row;
+            row.userId = static_cast<int>(r.integer(0));
+            row.rating = static_cast<int>(r.integer(1));
+            row.resultId = best->integer(0);
+            out.push_back(row);
+        }
+    });
+    return out;
+}
+
+TEST_P(ServerRacesTest, TheKeptRatingEqualsOneRecomputedFromEveryBest) {
+    RunningServer s(GetParam());
+    std::vector<std::string> players;
+    for (const char* name : {"Ann", "Bob", "Cara", "Dan", "Eve"})
+        players.push_back(s.signUp(std::string(name) + "@example.org", name));
+    // New bests, better bests, slower runs and ties on two tracks, in an order no rule foresees.
+    for (int i = 0; i < 24; ++i) {
+        const std::vector<server::RecordedRun> runs = runsOf(1 + i % 2);
+        const server::RecordedRun& run = runs[(runs.size() - 1) - (i * 5 / 3) % runs.size()];
+        const Reply r = s.post("results", uploadOf(run, players[(i * 3) % players.size()]));
+        ASSERT_FALSE(r.hasMessage()) << r.body;
+        const auto kept = game::RatingsAdapter::adaptArray(s.get("users/ratings", {{"", ""}}).json);
+        const auto recomputed = recomputedRating(s.db());
+        ASSERT_EQ(kept.size(), recomputed.size()) << "after upload " << i;
+        for (size_t row = 0; row < kept.size(); ++row) {
+            EXPECT_EQ(kept[row].userId, recomputed[row].userId) << "after upload " << i << ", row " << row;
+            EXPECT_EQ(kept[row].rating, recomputed[row].rating) << "after upload " << i << ", row " << row;
+            EXPECT_EQ(kept[row].resultId, recomputed[row].resultId)
+                << "after upload " << i << ", row " << row;
+        }
+        // The table an upload answers carries the same ratings.
+        for (const auto& tableRow : game::ResultsAdapter::adaptArray(r.json)) {
+            const auto same = std::find_if(recomputed.begin(), recomputed.end(),
+                                           [&](const auto& k) { return k.userId == tableRow.userId; });
+            ASSERT_NE(same, recomputed.end());
+            EXPECT_EQ(tableRow.rating, same->rating) << "after upload " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ServerRacesTest, testing::Values("sqlite", "postgresql"),
