@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the pictures of the race, the range, their overlays and the courses for docs/, with
 # the project's own tools, from a build folder whose content is built (make build):
-#   docs/img/contact-sheet-race.png  a training race as the driver plays it: the tip, the range
-#                                    with its marks and overlay, the second lap, the pause, the
-#                                    last lap and the result, at 960 x 640 and 1386 x 640 (19.5:9)
+#   docs/img/contact-sheet-race.png  a race against the player's own ghost as the driver plays
+#                                    it: the tip, the range with its marks and overlay, the second
+#                                    lap with the ghost, the pause, the last lap and the result, at
+#                                    960 x 640 and 1386 x 640 (19.5:9)
 #   docs/img/contact-sheet-shop.png  the track selection, the character screen and the store
 #                                    as the game fills them in, at both sizes
 #   docs/img/contact-sheet-compet.png  the prize screen, the overall rating and a competition,
@@ -19,11 +20,13 @@ work=$build/content/courses
 cmake --build "$build" --target content course-overviews frostvale-preview course-baker frostvale-sim >/dev/null
 
 # The race and the range as a player meets them, shot by the headless driver on a player with
-# coins: the tip before a training race, the range in a strong wind mid-series with its puffs,
-# the same range after the series with each shot's number at its puff and under the target it
-# was aimed at, its overlay, the race in its second lap with the coins it counted, the pause,
-# the last lap's banner, the result with the laps' times, and the settings with the controls'
-# table. (A training race shows no ghost.)
+# coins: the tip before a training race, then a single race on the track selection's first
+# track, twice: the first, skied whole, leaves the player's best run in runs.plist, and the
+# second races it as the ghost (a training race shows none). Of the second: the range in a
+# strong wind mid-series with its puffs, the same range after the series with each shot's
+# number at its puff and under the target it was aimed at, its overlay, the race in its second
+# lap with the coins it counted and the ghost, the pause, the last lap's banner, the result
+# with the laps' times, and the settings with the controls' table.
 race=$(mktemp -d)
 trap 'rm -rf "$race"' EXIT
 for width in 960 1386; do
@@ -37,8 +40,13 @@ for width in 960 1386; do
 </dict></plist>
 PLIST
   # Drawn every frame, so that the tiles' background loads keep up with the skier as in a window.
+  # The training race is left at once from its pause, and the first single race starts skiing
+  # 4.5 s late: its ghost, replayed a little faster than it was skied, then runs just ahead of
+  # the second race's skier in the second lap. The player is a guest: closing the sign-in that
+  # "Одиночная гонка" offers opens the track selection all the same. No server answers (port 1),
+  # so the track's ghost is the player's own run.
   SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" --draw-every-frame \
-    >/dev/null <<SCRIPT
+    --server http://127.0.0.1:1 >/dev/null <<SCRIPT
 seed 4
 frames 30
 shot $race/menu-$width.png
@@ -47,7 +55,36 @@ frames 20
 shot $race/tip-$width.png
 tap butClose
 frames 200
+tap butPause
+frames 20
+tap nodePane/butQuit
+frames 60
+tap nodeCenter/butSingleGame
+frames 30
+tap butClose
+frames 30
+tap butGo
+frames 470
 autopilot on
+wait nodeFireCtrl 7200
+series
+tap butResume
+wait nodeFireCtrl 7200
+series
+tap butResume
+wait nodeFireCtrl 7200
+series
+tap butResume
+wait nodePane/txtPlaceVal 7200
+frames 60
+tap nodePane/butQuit
+frames 60
+tap nodeCenter/butSingleGame
+frames 30
+tap butClose
+frames 30
+tap butGo
+frames 200
 wait nodeFireCtrl 7200
 shoot 0
 shoot 1
