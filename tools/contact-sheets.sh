@@ -131,8 +131,8 @@ SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/
 SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/contact-sheet.png \
   "shots:$race/menu" csd/LoadingOvl.csb
 
-# The screens the game fills in, shot by the headless driver on a player at level 3 with a
-# bought track, coins and two skill points: the track selection turned to the first track for
+# The screens the game fills in, shot by the headless driver on a signed-in player (no server
+# answers: nothing here asks one) at level 3 with a bought track, coins and two skill points: the track selection turned to the first track for
 # sale (an open card on its left, an unavailable one on its right), the character screen, and
 # the store turned to the first character for sale.
 shots=$(mktemp -d)
@@ -149,9 +149,11 @@ for width in 960 1386; do
   <key>coins</key><integer>420</integer>
   <key>name_full</key><string>Лыжник</string>
   <key>tracks</key><dict><key>2</key><dict><key>bought</key><true/></dict></dict>
+  <key>token</key><string>contact-sheet</string>
 </dict></plist>
 PLIST
-  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" >/dev/null <<SCRIPT
+  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" \
+    --server http://127.0.0.1:1 >/dev/null <<SCRIPT
 frames 30
 tap nodeCenter/butSingleGame
 frames 30
