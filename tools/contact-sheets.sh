@@ -15,6 +15,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+
+# A profile in the home folder $1, its dictionary's entries read from standard input.
+write_profile() {
+  mkdir -p "$1"
+  { echo '<?xml version="1.0" encoding="UTF-8"?>'; echo '<plist version="1.0"><dict>'; cat
+    echo '</dict></plist>'; } >"$1/user.plist"
+}
+# The headless driver on the home folder $1 at the width $2 (and any further options), its
+# script read from standard input.
+sim() {
+  local home=$1 width=$2
+  shift 2
+  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" "$@" >/dev/null
+}
 baker=$build/tools/course-baker/course-baker
 work=$build/content/courses
 cmake --build "$build" --target content course-overviews frostvale-preview course-baker frostvale-sim >/dev/null
@@ -31,13 +45,9 @@ race=$(mktemp -d)
 trap 'rm -rf "$race"' EXIT
 for width in 960 1386; do
   home=$race/home-$width
-  mkdir -p "$home"
-  cat >"$home/user.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
+  write_profile "$home" <<'PLIST'
   <key>coins</key><integer>420</integer>
   <key>name_full</key><string>Лыжник</string>
-</dict></plist>
 PLIST
   # Drawn every frame, so that the tiles' background loads keep up with the skier as in a window.
   # The training race is left at once from its pause, and the first single race starts skiing
@@ -45,8 +55,7 @@ PLIST
   # the second race's skier in the second lap. The player is a guest: closing the sign-in that
   # "Одиночная гонка" offers opens the track selection all the same. No server answers (port 1),
   # so the track's ghost is the player's own run.
-  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" --draw-every-frame \
-    --server http://127.0.0.1:1 >/dev/null <<SCRIPT
+  sim "$home" "$width" --draw-every-frame --server http://127.0.0.1:1 <<SCRIPT
 seed 4
 frames 30
 shot $race/menu-$width.png
@@ -132,17 +141,15 @@ SDL_VIDEODRIVER=dummy "$build/tools/preview/frostvale-preview" --sheet docs/img/
   "shots:$race/menu" csd/LoadingOvl.csb
 
 # The screens the game fills in, shot by the headless driver on a signed-in player (no server
-# answers: nothing here asks one) at level 3 with a bought track, coins and two skill points: the track selection turned to the first track for
-# sale (an open card on its left, an unavailable one on its right), the character screen, and
-# the store turned to the first character for sale.
+# answers: nothing here asks one) at level 3 with a bought track, coins and two skill points:
+# the track selection turned to the first track for sale (an open card on its left, an
+# unavailable one on its right), the character screen, and the store turned to the first
+# character for sale.
 shots=$(mktemp -d)
 trap 'rm -rf "$shots" "$race"' EXIT
 for width in 960 1386; do
   home=$shots/home-$width
-  mkdir -p "$home"
-  cat >"$home/user.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
+  write_profile "$home" <<'PLIST'
   <key>character</key><integer>0</integer>
   <key>characters</key><dict><key>0</key><dict><key>level</key><integer>2</integer>
     <key>sp</key><integer>2</integer></dict></dict>
@@ -150,10 +157,8 @@ for width in 960 1386; do
   <key>name_full</key><string>Лыжник</string>
   <key>tracks</key><dict><key>2</key><dict><key>bought</key><true/></dict></dict>
   <key>token</key><string>contact-sheet</string>
-</dict></plist>
 PLIST
-  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" \
-    --server http://127.0.0.1:1 >/dev/null <<SCRIPT
+  sim "$home" "$width" --server http://127.0.0.1:1 <<SCRIPT
 frames 30
 tap nodeCenter/butSingleGame
 frames 30
@@ -237,10 +242,7 @@ trap 'kill $tables 2>/dev/null; rm -rf "$shots" "$race"' EXIT
 for _ in $(seq 100); do [ -s "$shots/port" ] && break; sleep 0.05; done
 for width in 960 1386; do
   home=$shots/compet-$width
-  mkdir -p "$home"
-  cat >"$home/user.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
+  write_profile "$home" <<'PLIST'
   <key>coins</key><integer>420</integer>
   <key>id_server</key><integer>7</integer>
   <key>name_full</key><string>Я</string>
@@ -248,10 +250,8 @@ for width in 960 1386; do
     <key>dtEnd</key><integer>1699999000</integer><key>id</key><integer>3</integer></dict>
   <key>sync</key><true/>
   <key>token</key><string>sheet</string>
-</dict></plist>
 PLIST
-  SDL_VIDEODRIVER=dummy "$build/tools/sim/frostvale-sim" --home "$home" --size "${width}x640" \
-    --server "http://127.0.0.1:$(cat "$shots/port")" >/dev/null <<SCRIPT
+  sim "$home" "$width" --server "http://127.0.0.1:$(cat "$shots/port")" <<SCRIPT
 frames 60
 shot $shots/win-$width.png
 tap phonePanel/phoneField
